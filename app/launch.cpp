@@ -1,0 +1,30 @@
+#include "app/launch.h"
+
+#include <cstdlib>
+
+#include "game/scenes.h"
+
+namespace wrapple {
+
+std::string DefaultContentDir() {
+  if (const char* env = std::getenv("WRAPPLE_CONTENT"); env && *env) return env;
+  return WRAPPLE_CONTENT_DIR;
+}
+
+std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
+  ResetProcessStatics();
+  EngineOptions engineOptions;
+  engineOptions.contentRoots = options.contentRoots;
+  engineOptions.storePath = options.storePath;
+  engineOptions.http = options.http;
+  engineOptions.seed = options.seed;
+  engineOptions.wallClockStart = options.wallClockStart;
+  engineOptions.trace = options.trace;
+  auto engine = std::make_unique<Engine>(std::move(engineOptions));
+  engine->config().Merge(options.config);
+  RegisterScenes(*engine);
+  engine->OpenFirstScene(options.firstScene.empty() ? kStartupScene : options.firstScene);
+  return engine;
+}
+
+}  // namespace wrapple

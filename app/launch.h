@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace wrapple {
+
+// How a run of the game is set up; the window and the headless runner differ only in these.
+struct LaunchOptions {
+  std::vector<std::string> contentRoots;  // overlays first, the shipped content last
+  std::string storePath;
+  nlohmann::json config = nlohmann::json::object();  // overrides by component name
+  HttpDeliveryPolicy http;
+  std::uint64_t seed = 1;
+  double wallClockStart = -1;
+  TraceSink* trace = nullptr;
+  std::string firstScene;  // empty: the start-up scene
+};
+
+// The shipped content folder: $WRAPPLE_CONTENT when set, else the one this build came from.
+std::string DefaultContentDir();
+
+// A fresh run of the process: launch values reset, the engine built, the first scene shown.
+std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options);
+
+}  // namespace wrapple

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wrapple {
+
+// A headless run: what the device is like, what is stored, and what the player does when.
+struct Scenario {
+  struct Step {
+    double at = 0;
+    nlohmann::json action;  // the step object without "at"
+  };
+  std::uint64_t seed = 1;
+  int screenWidth = 1080;
+  int screenHeight = 2340;
+  bool online = true;
+  std::vector<std::pair<std::string, double>> netDelay;
+  nlohmann::json config = nlohmann::json::object();
+  std::vector<std::pair<std::string, std::string>> store;
+  std::string start;
+  std::vector<Step> steps;  // in time order
+  double until = 30;
+};
+
+// nullopt with `error` saying what is wrong with the scenario.
+std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& error);
+
+}  // namespace wrapple

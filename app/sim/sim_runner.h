@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/sim/scenario.h"
+
+namespace wrapple {
+
+struct SimOptions {
+  std::string tracePath;  // empty: standard output
+  std::string storePath;  // empty: a temporary store removed afterwards
+  std::vector<std::string> contentOverlays;
+  std::string screenshotDir;
+  std::string contentDir;  // the shipped content
+};
+
+// Runs the scenario headless at 60 frames per second of simulated time and writes its trace.
+// Returns the process exit code: 0 when the run completed.
+int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostream& errors);
+
+}  // namespace wrapple

@@ -1,0 +1,23 @@
+// wrapple: the game in a desktop window.
+#include <iostream>
+
+#include "app/launch.h"
+#include "desktop/desktop_window.h"
+
+int main() {
+  wrapple::DesktopWindow window;
+  if (!window.ok()) {
+    std::cerr << "wrapple: cannot open a window: " << window.error() << '\n';
+    return 1;
+  }
+  wrapple::LaunchOptions options;
+  options.contentRoots = {wrapple::DefaultContentDir()};
+  options.storePath = wrapple::DesktopWindow::DataFolder() + "store.sqlite3";
+  auto engine = wrapple::LaunchGame(options);
+  engine->logger().AddSink([](wrapple::LogLevel level, const std::string& text) {
+    std::cerr << "[" << wrapple::LogLevelName(level) << "] " << text << '\n';
+  });
+  engine->application().SetUrlOpener(wrapple::SpawnUrlOpener);
+  window.Run(*engine);
+  return 0;
+}

@@ -1,0 +1,16 @@
+# Every dependency is a Debian package (see README); nothing is downloaded at build time.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(SDL2 REQUIRED CONFIG)
+pkg_check_modules(SDL2_EXTRA REQUIRED IMPORTED_TARGET SDL2_image SDL2_ttf SDL2_mixer)
+
+if(WRAPPLE_TESTS)
+  find_package(GTest REQUIRED)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+if(WRAPPLE_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "data/save_data.h"
+#include "data/shop_data.h"
+#include "engine/net/web_request.h"
+#include "engine/object.h"
+
+namespace wrapple {
+
+// Owner of everything the game keeps between runs. One lives for the whole process: it reads
+// the saved records at creation and writes them back whenever the application loses focus.
+class Datacontroller : public Component {
+ public:
+  static Ref<Datacontroller> instance;
+
+  // Configured on the scene object.
+  bool debug = false;
+  bool anAds = false;
+  bool nutTest = false;
+  std::string urlLevelAndroid;
+  std::string urlLevelIOS;
+  std::string urlAdroid;
+  std::string urlIos;
+  ShopData shopData;
+
+  wrapple::SaveData saveData;
+  std::vector<SaveShop> saveShop;
+  SaveMoreGame saveMoreGame;
+  bool anUI = false;
+
+  std::string url;
+  std::string urlLevel;
+  std::shared_ptr<WebRequest> wwwLevel;
+
+  std::string strDataLoadPref;
+  nlohmann::json jData;
+  std::string tempsaveData;
+  std::string tempsaveMoreGame;
+  std::string tempsaveShop;
+
+  // Reads the configured values from the "Datacontroller" and "ShopData" configuration.
+  void Configure(const nlohmann::json& values, const nlohmann::json& shop);
+
+  void Awake() override;
+  void Start() override;
+  void OnApplicationFocus(bool hasFocus) override;
+
+  void LoadAllData();
+  void LoadData(const std::string& value);
+  void ReadPlayer(const std::string& value);
+  void ReadSaveMoreGame(const std::string& value);
+  void LoadSaveMoreGame(const std::string& value) { ReadSaveMoreGame(value); }
+  void LoadShop(const std::string& value);
+  void ReadShop(const std::string& value);
+  void SetSaveTemp();
+  void SaveData();
+
+  // Ads become removed for good; connected to the menu, the shop and the banner when those land.
+  void RemoveAdsFunc();
+
+  // Fetches the remote level catalogue once; the loading screen decides whether it is used.
+  Routine WaitForRequestLevel(std::shared_ptr<WebRequest> www);
+
+ private:
+  // Parses a stored text; nullopt (and one error line) when it is present but unreadable.
+  std::optional<nlohmann::json> ParseStored(const char* key, const std::string& value);
+};
+
+}  // namespace wrapple

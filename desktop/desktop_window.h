@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace wrapple {
+
+class Engine;
+
+struct DesktopWindowOptions {
+  std::string title = "Wrapple";
+  int width = 450;  // a phone-like portrait window
+  int height = 975;
+};
+
+// The game in an SDL2 window: feeds the engine real frame times and window events, and shows
+// what it draws. Closing the window counts as losing focus, so progress is saved first.
+class DesktopWindow {
+ public:
+  explicit DesktopWindow(DesktopWindowOptions options = {});
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+  // A folder where the player's data may be kept.
+  static std::string DataFolder();
+
+  // Runs until the window closes or the game quits.
+  void Run(Engine& engine);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool ok_ = false;
+  std::string error_;
+};
+
+}  // namespace wrapple

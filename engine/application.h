@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace wrapple {
+
+// What the game knows of the application around it: focus, the network, the screen, and the
+// few requests it may make of the platform.
+class Application {
+ public:
+  bool isFocused = true;
+  bool isPaused = false;
+  int screenWidth = 1080;
+  int screenHeight = 2340;
+  int targetFrameRate = -1;
+  bool multiTouchEnabled = true;
+
+  bool internetReachable() const { return online_; }
+
+  // Opens an http or https address in the player's browser. Anything else is refused and
+  // logged; nothing is ever passed to a shell.
+  bool OpenURL(const std::string& url);
+  static bool IsOpenableUrl(const std::string& url);
+
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Set by the backend or the runner.
+  void SetOnline(bool online);
+  void SetOnlineListener(std::function<void(bool)> f) { onlineListener_ = std::move(f); }
+  void SetUrlOpener(std::function<bool(const std::string&)> opener) {
+    urlOpener_ = std::move(opener);
+  }
+
+ private:
+  bool online_ = true;
+  bool quitRequested_ = false;
+  std::function<void(bool)> onlineListener_;
+  std::function<bool(const std::string&)> urlOpener_;
+};
+
+// Starts the desktop's address opener (xdg-open) without a shell; false when it cannot start.
+bool SpawnUrlOpener(const std::string& url);
+
+}  // namespace wrapple

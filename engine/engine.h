@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/config.h"
+#include "engine/log.h"
+#include "engine/net/http_client.h"
+#include "engine/object.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/routine.h"
+#include "engine/store/key_value_store.h"
+#include "engine/time.h"
+#include "engine/trace.h"
+
+namespace wrapple {
+
+struct Scene {
+  std::string name;
+};
+
+// A scene loading in the background. It is shown once `allowSceneActivation` is true.
+class AsyncOperation {
+ public:
+  bool allowSceneActivation = true;
+  bool isDone() const { return done_; }
+  float progress() const { return done_ ? 1.0f : 0.9f; }
+  const std::string& sceneName() const { return sceneName_; }
+
+ private:
+  friend class Engine;
+  std::string sceneName_;
+  bool done_ = false;
+};
+
+struct EngineOptions {
+  std::vector<std::string> contentRoots;  // first match wins
+  std::string storePath;                  // empty: the store lives in memory only
+  HttpDeliveryPolicy http;
+  double wallClockStart = -1;  // < 0: the system clock
+  std::uint64_t seed = 1;
+  TraceSink* trace = nullptr;
+};
+
+// The running game: objects and scenes, clocks, routines, and the platform services.
+// One engine exists at a time; game code reaches it through Engine::Current().
+class Engine {
+ public:
+  explicit Engine(EngineOptions options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  // --- objects
+  GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
+  // Destroyed at the end of the frame (its children with it).
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+  void DestroyImmediate(GameObject* object);
+  // The object (a root) lives on when the scene changes.
+  void DontDestroyOnLoad(GameObject* object);
+  // First active object with this name.
+  GameObject* Find(const std::string& name) const;
+  template <class T>
+  T* FindObjectOfType() const;
+  const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+
+  // Components added while a build scope is open get Awake/OnEnable when the scope closes, so
+  // that builders can set their fields first, as a loaded scene or template would.
+  class BuildScope {
+   public:
+    explicit BuildScope(Engine& e) : e_(e) { ++e_.buildDepth_; }
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    Engine& e_;
+  };
+
+  // --- scenes
+  using SceneBuilder = std::function<void(Engine&)>;
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const { return sceneBuilders_.count(name) > 0; }
+  // Switches at the end of the frame.
+  void LoadScene(const std::string& name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  const std::string& activeSceneName() const { return activeScene_->name; }
+
+  // Builds and shows a scene at once (the first scene of a run).
+  void OpenFirstScene(const std::string& name);
+
+  // Instantiates a template by path inside a build scope; nullptr when there is none.
+  GameObject* Instantiate(const std::string& path, Transform* parent = nullptr);
+
+  // --- the frame
+  void Frame(double deltaSeconds);
+  void SetFocus(bool hasFocus);
+  void SetPause(bool paused);
+
+  // Keys pressed since the last frame, by name ("space", "escape"...).
+  void PressKey(const std::string& name) { keysPressed_.push_back(name); }
+  bool GetKeyDown(const std::string& name) const;
+
+  // --- routines
+  RoutineHandle StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopRoutinesOf(const Component& owner);
+  std::size_t RunningRoutines() const { return routines_.size(); }
+
+  // --- services
+  TimeState& time() { return time_; }
+  const TimeState& time() const { return time_; }
+  WallClock& wallClock() { return wallClock_; }
+  double Now() const { return wallClock_.Now(time_.unscaledTime); }
+  Logger& logger() { return logger_; }
+  KeyValueStore& store() { return store_; }
+  HttpClient& http() { return *http_; }
+  Application& application() { return application_; }
+  Resources& resources() { return resources_; }
+  Config& config() { return config_; }
+  Random& random() { return random_; }
+
+  // Writes a trace record of this type, stamped with the time and frame.
+  void Trace(const std::string& type,
+             nlohmann::ordered_json members = nlohmann::ordered_json::object());
+  bool tracing() const { return trace_ != nullptr; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct RunningRoutine {
+    std::uint64_t id;
+    std::weak_ptr<Component> owner;
+    const Component* ownerKey;
+    Routine::Handle root;
+  };
+
+  void ComponentAttached(Component& c);
+  void ActivateComponent(Component& c);
+  void DeactivateComponent(Component& c);
+  void RunStarts();
+  void FixedStep();
+  void RunRoutines();
+  void FinishDestroys();
+  void SwitchScenes();
+  void DestroyNow(GameObject& object);
+  void ActivateScene(const std::string& name);
+  template <class F>
+  void ForEachLiveComponent(F&& f);
+
+  EngineOptions options_;
+  TimeState time_;
+  WallClock wallClock_;
+  Logger logger_;
+  KeyValueStore store_;
+  std::unique_ptr<HttpClient> http_;
+  Application application_;
+  Resources resources_;
+  Config config_;
+  Random random_;
+  TraceSink* trace_ = nullptr;
+
+  std::vector<std::shared_ptr<GameObject>> objects_;
+  // Destroyed objects whose memory is released at the end of the frame, so that code still
+  // running on them (a component destroying its own object) stays safe.
+  std::vector<std::shared_ptr<GameObject>> graveyard_;
+  std::vector<std::weak_ptr<Component>> components_;  // creation order: the call order
+  std::vector<std::weak_ptr<Component>> pendingStart_;
+  std::vector<std::weak_ptr<Component>> pendingAwake_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
+  int buildDepth_ = 0;
+
+  std::map<std::string, SceneBuilder> sceneBuilders_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* activeScene_ = nullptr;
+  std::string pendingScene_;
+  std::shared_ptr<AsyncOperation> pendingAsync_;
+
+  std::vector<std::string> keysPressed_;
+  std::vector<std::string> keysThisFrame_;
+
+  std::vector<RunningRoutine> routines_;
+  std::uint64_t nextRoutineId_ = 1;
+};
+
+template <class T>
+T* Engine::FindObjectOfType() const {
+  for (auto& o : objects_)
+    if (!o->destroyed() && o->activeInHierarchy())
+      if (auto* c = o->GetComponent<T>()) return c;
+  return nullptr;
+}
+
+}  // namespace wrapple

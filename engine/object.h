@@ -1,0 +1,181 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+
+namespace wrapple {
+
+class Component;
+class Engine;
+class GameObject;
+struct Scene;
+
+// Position, rotation and scale of an object relative to its parent, and the object tree.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+
+  GameObject& gameObject() const { return owner_; }
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_.at(i); }
+  Transform* Find(const std::string& name) const;  // direct child by name
+
+  // keepWorld keeps the world pose; otherwise the local values stay as they are.
+  void SetParent(Transform* parent, bool keepWorld = true);
+  void SetAsLastSibling();
+  int GetSiblingIndex() const;
+
+  Vector3 localPosition;
+  Quaternion localRotation;
+  Vector3 localScale = Vector3::one();
+
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion world);
+  Vector3 lossyScale() const;
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject& owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+// A scene object: name, tag, layer, an active flag, a transform and components.
+// Created and owned by the engine; held elsewhere through Ref<GameObject>.
+class GameObject : public std::enable_shared_from_this<GameObject> {
+ public:
+  GameObject(Engine& engine, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Engine& engine() const { return engine_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+  bool CompareTag(const std::string& t) const { return tag == t; }
+  bool destroyed() const { return destroyed_; }
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_shared<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+  Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
+
+ private:
+  friend class Engine;
+  friend class Component;
+  friend class Transform;
+  void Attach(std::shared_ptr<Component> c);
+  void HierarchyActivationChanged(bool nowActive);
+
+  Engine& engine_;
+  Transform transform_;
+  Scene* scene_ = nullptr;
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+  std::vector<std::shared_ptr<Component>> components_;
+};
+
+// Behaviour attached to a GameObject. The engine calls the virtual hooks.
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  virtual ~Component();
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const { return owner_->transform(); }
+  Engine& engine() const { return owner_->engine(); }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+  bool destroyed() const { return destroyed_; }
+
+  // Engine calls, in the order the engine makes them.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+
+  // Routines run on the main thread and stop with this component's object.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineHandle handle);
+  void StopAllCoroutines();
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyed_ = false;
+};
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return nullptr;
+  if (auto* t = GetComponent<T>()) return t;
+  for (Transform* child : transform_.children())
+    if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<T>()) return c;
+  return nullptr;
+}
+
+// A weak reference to a component from a raw pointer of the live scene.
+template <class T>
+Ref<T> MakeRef(T* component) {
+  if (!component) return {};
+  return Ref<T>(std::static_pointer_cast<T>(component->shared_from_this()));
+}
+
+}  // namespace wrapple

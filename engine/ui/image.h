@@ -1,0 +1,28 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace wrapple {
+
+// A UI picture. Its fill amount (0..1) draws part of it, as a progress bar does.
+class Image : public Component {
+ public:
+  std::string sprite;
+  Color color;
+
+  float fillAmount() const { return fillAmount_; }
+  // Kept in 0..1; a value a hair below 1 (float steps adding up) counts as full.
+  void SetFillAmount(float value) {
+    fillAmount_ = std::clamp(value, 0.0f, 1.0f);
+    if (fillAmount_ > 1.0f - 1e-6f) fillAmount_ = 1.0f;
+  }
+
+ private:
+  float fillAmount_ = 1.0f;
+};
+
+}  // namespace wrapple
