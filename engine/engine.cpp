@@ -35,11 +35,14 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   for (auto& r : routines_) Routine::DestroyChain(r.root);
   routines_.clear();
+  // Components may talk to systems as they go, so systems outlive the objects.
   // Objects go before the services they might still call.
   for (auto& o : objects_) o->transform_.children_.clear();
   for (auto& o : objects_) o->components_.clear();
   objects_.clear();
   graveyard_.clear();
+  components_.clear();
+  systems_.clear();
   http_.reset();
   if (g_current == this) g_current = nullptr;
 }
@@ -190,6 +193,13 @@ void Engine::ForEachLiveComponent(F&& f) {
   }
 }
 
+template <class F>
+void Engine::ForEachSystem(F&& f) {
+  // A system may create another while it runs; that one joins from the next call.
+  std::size_t n = systems_.size();
+  for (std::size_t i = 0; i < n; ++i) f(*systems_[i].second);
+}
+
 void Engine::RunStarts() {
   while (!pendingStart_.empty()) {
     auto batch = std::move(pendingStart_);
@@ -298,7 +308,19 @@ void Engine::Frame(double dt) {
 
   keysThisFrame_ = std::move(keysPressed_);
   keysPressed_.clear();
+  pointerThisFrame_ = std::move(pointerQueue_);
+  pointerQueue_.clear();
+  pointer_.downThisFrame = pointer_.upThisFrame = false;
+  for (const PointerEvent& e : pointerThisFrame_) {
+    pointer_.position = e.screen;
+    if (e.kind == PointerEvent::Kind::Down) pointer_.held = pointer_.downThisFrame = true;
+    if (e.kind == PointerEvent::Kind::Up) {
+      pointer_.held = false;
+      pointer_.upThisFrame = true;
+    }
+  }
   http_->Poll(time_.unscaledTime);
+  ForEachSystem([this](EngineSystem& s) { s.OnFrameStart(*this); });
   RunStarts();
 
   time_.fixedAccumulator += scaled;
@@ -313,6 +335,7 @@ void Engine::Frame(double dt) {
   RunStarts();
   ForEachLiveComponent([](Component& c) { c.Update(); });
   RunRoutines();
+  ForEachSystem([this](EngineSystem& s) { s.OnFrameEnd(*this); });
   FinishDestroys();
   SwitchScenes();
   FinishDestroys();
@@ -323,6 +346,7 @@ void Engine::FixedStep() {
   time_.fixedTime += TimeState::kFixedDeltaTime;
   time_.deltaTime = TimeState::kFixedDeltaTime;
   ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
+  ForEachSystem([this](EngineSystem& s) { s.OnFixedStep(*this, TimeState::kFixedDeltaTime); });
   time_.inFixedStep = false;
 }
 

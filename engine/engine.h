@@ -6,10 +6,13 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/application.h"
 #include "engine/config.h"
+#include "engine/engine_system.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/net/http_client.h"
 #include "engine/object.h"
@@ -108,6 +111,12 @@ class Engine {
   void SetFocus(bool hasFocus);
   void SetPause(bool paused);
 
+  // Pointer events from the backend or the runner, handed to the UI at the next frame start.
+  void QueuePointer(PointerEvent event) { pointerQueue_.push_back(event); }
+  // This frame's pointer events, in order (the event system routes them).
+  const std::vector<PointerEvent>& pointerEvents() const { return pointerThisFrame_; }
+  const PointerState& pointer() const { return pointer_; }
+
   // Keys pressed since the last frame, by name ("space", "escape"...).
   void PressKey(const std::string& name) { keysPressed_.push_back(name); }
   bool GetKeyDown(const std::string& name) const;
@@ -130,6 +139,17 @@ class Engine {
   Resources& resources() { return resources_; }
   Config& config() { return config_; }
   Random& random() { return random_; }
+
+  // The engine's system of this type, created on first use.
+  template <class T>
+  T& GetSystem() {
+    for (auto& [type, system] : systems_)
+      if (type == std::type_index(typeid(T))) return static_cast<T&>(*system);
+    auto created = std::make_unique<T>(*this);
+    T& ref = *created;
+    systems_.emplace_back(std::type_index(typeid(T)), std::move(created));
+    return ref;
+  }
 
   // Writes a trace record of this type, stamped with the time and frame.
   void Trace(const std::string& type,
@@ -159,6 +179,8 @@ class Engine {
   void ActivateScene(const std::string& name);
   template <class F>
   void ForEachLiveComponent(F&& f);
+  template <class F>
+  void ForEachSystem(F&& f);
 
   EngineOptions options_;
   TimeState time_;
@@ -189,6 +211,10 @@ class Engine {
   std::string pendingScene_;
   std::shared_ptr<AsyncOperation> pendingAsync_;
 
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  std::vector<PointerEvent> pointerQueue_;
+  std::vector<PointerEvent> pointerThisFrame_;
+  PointerState pointer_;
   std::vector<std::string> keysPressed_;
   std::vector<std::string> keysThisFrame_;
 

@@ -11,8 +11,10 @@
 
 namespace wrapple {
 
+class Collider;
 class Component;
 class Engine;
+struct Collision;
 class GameObject;
 struct Scene;
 
@@ -138,6 +140,10 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // Contacts, reported by the physics step to components of both objects.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(Collision& /*collision*/) {}
 
   // Routines run on the main thread and stop with this component's object.
   RoutineHandle StartCoroutine(Routine routine);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/math.h"
+
+namespace wrapple {
+
+// One pointer event in screen pixels (origin bottom-left, y up, as the camera expects).
+// Mouse and touch arrive as the same single pointer.
+struct PointerEvent {
+  enum class Kind { Down, Move, Up };
+  Kind kind = Kind::Down;
+  Vector2 screen;
+};
+
+// The pointer as game code polls it this frame.
+struct PointerState {
+  Vector2 position;
+  bool held = false;
+  bool downThisFrame = false;
+  bool upThisFrame = false;
+};
+
+}  // namespace wrapple
