@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/trace.h"
+
+namespace wrapple::testing {
+
+// Keeps every trace record for a test to look at.
+class TraceCapture : public TraceSink {
+ public:
+  void Write(const nlohmann::ordered_json& record) override { records.push_back(record); }
+
+  std::vector<nlohmann::ordered_json> OfType(const std::string& type) const {
+    std::vector<nlohmann::ordered_json> out;
+    for (auto& r : records)
+      if (r["type"] == type) out.push_back(r);
+    return out;
+  }
+  // Log lines' texts, in order.
+  std::vector<std::string> Logs() const {
+    std::vector<std::string> out;
+    for (auto& r : OfType("log")) out.push_back(r["text"].get<std::string>());
+    return out;
+  }
+  bool HasLogContaining(const std::string& part) const {
+    for (auto& text : Logs())
+      if (text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  std::vector<nlohmann::ordered_json> records;
+};
+
+}  // namespace wrapple::testing
