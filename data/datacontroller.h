@@ -60,8 +60,11 @@ class Datacontroller : public Component {
   void SetSaveTemp();
   void SaveData();
 
-  // Ads become removed for good; connected to the menu, the shop and the banner when those land.
+  // Ads become removed for good. The menu, shop and banner updates join when those screens exist.
   void RemoveAdsFunc();
+  // The interstitial pacing gate of the next, replay and back buttons. No ad service is
+  // connected yet, so it lets every button through without an ad.
+  void ShowInter() {}
 
   // Fetches the remote level catalogue once; the loading screen decides whether it is used.
   Routine WaitForRequestLevel(std::shared_ptr<WebRequest> www);

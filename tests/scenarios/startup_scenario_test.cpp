@@ -81,6 +81,22 @@ TEST(StartupScenarioTest, RemoteCatalogueAndStoredProgressShowInTheState) {
   EXPECT_EQ(state["dataParam"]["createLevel"]["info"][0]["prefab"], 7);
 }
 
+TEST(StartupScenarioTest, OfflineDeviceFailsTheRequestWithoutTheNetwork) {
+  testing::TempDir dir;
+  nlohmann::json scenario = {
+      {"online", false},
+      {"config",
+       {{"Datacontroller", {{"debug", true}, {"urlLevelAndroid", "http://127.0.0.1:9/level.json"}}}}},
+      {"until", 4.0}};
+  auto run = testing::RunSim(dir, scenario);
+  ASSERT_EQ(run.exitCode, 0);
+  auto http = run.OfType("http");
+  ASSERT_EQ(http.size(), 1u);
+  EXPECT_EQ(http[0]["status"], 0);
+  EXPECT_EQ(http[0]["error"], "No internet connection");
+  EXPECT_EQ(run.OfType("scene").back()["name"], "Taptoplay");
+}
+
 TEST(StartupScenarioTest, BadScenarioIsRefusedWithAReason) {
   testing::TempDir dir;
   auto run = testing::RunSim(dir, {{"steps", {{{"at", 1.0}, {"fly", true}}}}});
