@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/launch.h"
+#include "app/sim/pointer_script.h"
 #include "data/datacontroller.h"
 #include "game/data_param.h"
 
@@ -62,6 +63,27 @@ bool PrepareStore(const std::string& path, const Scenario& scenario, std::ostrea
   return true;
 }
 
+Vector2 ReadPoint(const nlohmann::json& j) {
+  return {j.at(0).get<float>(), j.at(1).get<float>()};
+}
+
+// Screen pixels as given, origin bottom-left.
+Vector2 ToScreen(const nlohmann::json& point) {
+  return ReadPoint(point);
+}
+
+void ScriptPointer(PointerScript& pointer, std::int64_t frame, const nlohmann::json& action) {
+  if (action.contains("press")) pointer.Press(frame, ToScreen(action["press"]));
+  if (action.contains("move")) pointer.Move(frame, ToScreen(action["move"]));
+  if (action.contains("release")) pointer.Release(frame);
+  if (action.contains("drag")) {
+    std::vector<Vector2> path;
+    for (const auto& p : action["drag"]) path.push_back(ToScreen(p));
+    double seconds = action.value("seconds", 0.5);
+    pointer.Drag(frame, path, static_cast<std::int64_t>(std::lround(seconds / kFrameSeconds)));
+  }
+}
+
 }  // namespace
 
 int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostream& errors) {
@@ -112,6 +134,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   app.SetOnline(scenario.online);
   app.SetUrlOpener([](const std::string&) { return true; });
 
+  PointerScript pointer;
   std::size_t next = 0;
   bool quit = false;
   for (std::int64_t frame = 0; !quit; ++frame) {
@@ -122,6 +145,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
       if (action.contains("online")) app.SetOnline(action["online"].get<bool>());
       if (action.contains("clock")) engine->wallClock().Advance(action["clock"].get<double>());
       if (action.contains("dump")) engine->Trace("state", DumpState(*engine));
+      ScriptPointer(pointer, frame, action);
       if (action.contains("quit")) {
         // As closing the window: the game loses focus, then the run ends.
         engine->SetFocus(false);
@@ -130,6 +154,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
       }
     }
     if (quit || now >= scenario.until - 1e-9 || app.quitRequested()) break;
+    for (const PointerEvent& e : pointer.Take(frame)) engine->QueuePointer(e);
     engine->Frame(kFrameSeconds);
   }
 

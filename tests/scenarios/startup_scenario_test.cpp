@@ -86,7 +86,8 @@ TEST(StartupScenarioTest, OfflineDeviceFailsTheRequestWithoutTheNetwork) {
   nlohmann::json scenario = {
       {"online", false},
       {"config",
-       {{"Datacontroller", {{"debug", true}, {"urlLevelAndroid", "http://127.0.0.1:9/level.json"}}}}},
+       {{"Datacontroller",
+         {{"debug", true}, {"urlLevelAndroid", "http://127.0.0.1:9/level.json"}}}}},
       {"until", 4.0}};
   auto run = testing::RunSim(dir, scenario);
   ASSERT_EQ(run.exitCode, 0);
