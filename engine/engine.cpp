@@ -308,6 +308,8 @@ void Engine::Frame(double dt) {
 
   keysThisFrame_ = std::move(keysPressed_);
   keysPressed_.clear();
+  textThisFrame_ = std::move(textQueue_);
+  textQueue_.clear();
   pointerThisFrame_ = std::move(pointerQueue_);
   pointerQueue_.clear();
   pointer_.downThisFrame = pointer_.upThisFrame = false;

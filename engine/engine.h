@@ -121,6 +121,10 @@ class Engine {
   void PressKey(const std::string& name) { keysPressed_.push_back(name); }
   bool GetKeyDown(const std::string& name) const;
 
+  // Text typed since the last frame (UTF-8), for the focused text field.
+  void TypeText(const std::string& utf8) { textQueue_ += utf8; }
+  const std::string& typedText() const { return textThisFrame_; }
+
   // --- routines
   RoutineHandle StartRoutine(Component& owner, Routine routine);
   void StopRoutine(RoutineHandle handle);
@@ -217,6 +221,8 @@ class Engine {
   PointerState pointer_;
   std::vector<std::string> keysPressed_;
   std::vector<std::string> keysThisFrame_;
+  std::string textQueue_;
+  std::string textThisFrame_;
 
   std::vector<RunningRoutine> routines_;
   std::uint64_t nextRoutineId_ = 1;

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/math.h"
-#include "engine/object.h"
+#include "engine/ui/graphic.h"
 
 namespace wrapple {
 
-// A UI picture. Its fill amount (0..1) draws part of it, as a progress bar does.
-class Image : public Component {
+// A UI picture. Its fill amount (0..1) draws the left part of it, as a progress bar does.
+class Image : public Graphic {
  public:
-  std::string sprite;
-  Color color;
+  std::string sprite;  // content path of the picture; empty: a plain rectangle of `color`
 
   float fillAmount() const { return fillAmount_; }
   // Kept in 0..1; a value a hair below 1 (float steps adding up) counts as full.

@@ -2,17 +2,31 @@
 
 #include <string>
 
-#include "engine/math.h"
-#include "engine/object.h"
+#include "engine/ui/graphic.h"
 
 namespace wrapple {
 
+// Where text sits inside its rect.
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
 // A UI text label.
-class Text : public Component {
+class Text : public Graphic {
  public:
+  Text() { color = {0, 0, 0, 1}; }
+
   std::string text;
-  Color color{0, 0, 0, 1};
-  int fontSize = 40;
+  int fontSize = 40;  // UI units
+  TextAnchor alignment = TextAnchor::MiddleCenter;
 };
 
 }  // namespace wrapple

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_output.h"
+
+namespace wrapple {
+
+class Engine;
+
+// Plays the engine's voices through SDL2_mixer, one mixer channel per voice. Without an audio
+// device (a build machine, a muted container) it logs once and stays silent; the game runs
+// the same either way.
+//
+//   DesktopAudio audio;
+//   audio.Attach(engine);  // before the frame loop
+//
+// Either side may go first: the engine lets go of the output when it is destroyed, and the
+// output detaches itself from a live engine.
+class DesktopAudio : public AudioOutput {
+ public:
+  DesktopAudio();
+  ~DesktopAudio() override;
+  DesktopAudio(const DesktopAudio&) = delete;
+  DesktopAudio& operator=(const DesktopAudio&) = delete;
+
+  // Makes this the engine's sound output; loops already playing start here.
+  void Attach(Engine& engine);
+  bool ok() const;  // a device is open
+  const std::string& error() const;
+
+  void Start(VoiceId voice, const AudioClipPtr& clip, bool loop, float gain) override;
+  void SetGain(VoiceId voice, float gain) override;
+  void SetPaused(VoiceId voice, bool paused) override;
+  void Stop(VoiceId voice) override;
+  void Detached() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace wrapple

@@ -1,0 +1,621 @@
+#include "engine/audio/clip_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+namespace wrapple {
+
+namespace {
+
+constexpr double kRate = ClipSynth::kFrequency;
+constexpr double kTwoPi = 6.283185307179586;
+// Harmonics above this would fold back below the Nyquist limit as harsh whistles.
+constexpr double kTopHz = 10000;
+
+using Samples = std::vector<float>;
+
+std::size_t Count(double seconds) {
+  return static_cast<std::size_t>(std::lround(seconds * kRate));
+}
+
+double Hz(double midiNote) {
+  return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0);
+}
+
+// A fixed-seed generator of its own: building a sound must not move the game's random stream.
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1) {}
+  double Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<double>(state_ >> 8) / 8388608.0 - 1.0;
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+// One note or sweep: harmonics over a gliding pitch, shaped by attack, decay and release.
+struct Tone {
+  double start = 0;   // seconds
+  double length = 0;  // seconds
+  double from = 440;  // Hz
+  double to = 0;      // Hz reached at the end; 0 holds `from`
+  double amp = 0.5;
+  double attack = 0.005;
+  double decay = 0;  // seconds for the level to fall to 1/e; 0 holds it
+  double release = 0.01;
+  std::vector<double> partials{1.0};  // levels of harmonics 1, 2, 3...
+  double vibratoHz = 0;
+  double vibratoSemitones = 0;
+};
+
+// A burst of noise, dulled (`tone` near 0) or with only its hiss kept (`bright`).
+struct Burst {
+  double start = 0;
+  double length = 0.05;
+  double amp = 0.3;
+  double attack = 0.001;
+  double decay = 0.02;
+  double tone = 1;  // one-pole smoothing, 0..1
+  bool bright = false;
+  std::uint32_t seed = 1;
+};
+
+// Writes sample `i` of a sound that starts at `first`; with `wrap` what runs past the end comes
+// in at the start, so a loop's ringing tails cross its seam unbroken.
+float* Slot(Samples& out, std::size_t first, std::size_t i, bool wrap) {
+  std::size_t at = first + i;
+  if (at < out.size()) return &out[at];
+  return wrap && !out.empty() ? &out[at % out.size()] : nullptr;
+}
+
+// Attack, hold or decay, release. The decay runs as a factor per sample rather than an exp()
+// per sample: building every clip at start-up has to stay quick.
+class Envelope {
+ public:
+  Envelope(double length, double attack, double decay, double release)
+      : length_(length),
+        attack_(std::max(attack, 1e-4)),
+        release_(std::max(release, 1e-4)),
+        fall_(decay > 0 ? std::exp(-1.0 / (decay * kRate)) : 1.0) {}
+  double Next(double time) {
+    double env =
+        std::min(1.0, time / attack_) * std::clamp((length_ - time) / release_, 0.0, 1.0) * level_;
+    level_ *= fall_;
+    return env;
+  }
+
+ private:
+  double length_, attack_, release_, fall_;
+  double level_ = 1;
+};
+
+void Add(Samples& out, const Tone& t, bool wrap = false) {
+  const std::size_t n = Count(t.length);
+  const std::size_t first = Count(t.start);
+  const double top = std::max(t.from, t.to);
+  // The pitch glides exponentially: the same factor each sample.
+  const double glide = t.to > 0 ? std::exp(std::log(t.to / t.from) / (t.length * kRate)) : 1.0;
+  std::size_t harmonics = 0;
+  while (harmonics < t.partials.size() && (harmonics + 1) * top <= kTopHz) ++harmonics;
+  if (harmonics == 0) return;
+  Envelope envelope(t.length, t.attack, t.decay, t.release);
+  const bool steady = glide == 1.0 && t.vibratoHz <= 0;
+  double f = t.from;
+  // The oscillator is a unit phasor turned a step each sample; only a moving pitch needs the
+  // step worked out again.
+  double c = 1, s = 0;
+  double stepCos = std::cos(kTwoPi * f / kRate), stepSin = std::sin(kTwoPi * f / kRate);
+  for (std::size_t i = 0; i < n; ++i) {
+    float* slot = Slot(out, first, i, wrap);
+    if (!slot) break;
+    double time = static_cast<double>(i) / kRate;
+    // Higher harmonics by the angle-addition recurrence.
+    double v = t.partials[0] * s;
+    double before = 0, current = s;
+    for (std::size_t k = 1; k < harmonics; ++k) {
+      double next = 2.0 * c * current - before;
+      before = current;
+      current = next;
+      v += t.partials[k] * current;
+    }
+    *slot += static_cast<float>(t.amp * envelope.Next(time) * v);
+    if (!steady) {
+      f *= glide;
+      double heard = f;
+      if (t.vibratoHz > 0)
+        heard *= std::exp2(t.vibratoSemitones * std::sin(kTwoPi * t.vibratoHz * time) / 12.0);
+      stepCos = std::cos(kTwoPi * heard / kRate);
+      stepSin = std::sin(kTwoPi * heard / kRate);
+    }
+    double turned = c * stepCos - s * stepSin;
+    s = s * stepCos + c * stepSin;
+    c = turned;
+  }
+}
+
+void Add(Samples& out, const Burst& b, bool wrap = false) {
+  Noise noise(b.seed);
+  const std::size_t n = Count(b.length);
+  const std::size_t first = Count(b.start);
+  Envelope envelope(b.length, b.attack, b.decay, 0.005);
+  double low = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    float* slot = Slot(out, first, i, wrap);
+    if (!slot) break;
+    double x = noise.Next();
+    low += b.tone * (x - low);
+    double v = b.bright ? x - low : low;
+    *slot += static_cast<float>(b.amp * envelope.Next(static_cast<double>(i) / kRate) * v);
+  }
+}
+
+Samples Normalized(Samples s, float peak) {
+  float top = 0;
+  for (float v : s) top = std::max(top, std::abs(v));
+  if (top > 0)
+    for (float& v : s) v *= peak / top;
+  return s;
+}
+
+// Timbres shared by the sounds.
+const std::vector<double> kPure{1.0};
+const std::vector<double> kBell{1.0, 0.45, 0.12, 0.06};
+const std::vector<double> kPluck{1.0, 0.35, 0.12};
+const std::vector<double> kSoftSquare{1.0, 0.0, 0.3, 0.0, 0.15, 0.0, 0.08};
+const std::vector<double> kBuzz{1.0, 0.0, 0.33, 0.0, 0.2, 0.0, 0.14, 0.0, 0.1};
+const std::vector<double> kBrass{1.0, 0.6, 0.45, 0.3, 0.2, 0.12};
+const std::vector<double> kTrombone{1.0, 0.75, 0.5, 0.35, 0.25, 0.15, 0.08};
+const std::vector<double> kRubber{1.0, 0.5, 0.25, 0.12};
+const std::vector<double> kWarm{1.0, 0.0, 0.11, 0.0, 0.04};
+
+Tone Note(double start, double length, double midiNote, const std::vector<double>& timbre,
+          double amp, double decay) {
+  Tone t;
+  t.start = start;
+  t.length = length;
+  t.from = Hz(midiNote);
+  t.amp = amp;
+  t.decay = decay;
+  t.partials = timbre;
+  return t;
+}
+
+Tone Sweep(double length, double from, double to, const std::vector<double>& timbre) {
+  Tone t;
+  t.length = length;
+  t.from = from;
+  t.to = to;
+  t.partials = timbre;
+  return t;
+}
+
+// ------------------------------------------------------------------ effects
+
+// A dry tick: short enough to sit under fast taps.
+Samples Click() {
+  Samples s(Count(0.06));
+  Tone tick = Sweep(0.06, 1800, 1200, {1.0, 0.3});
+  tick.attack = 0.001;
+  tick.decay = 0.012;
+  Add(s, tick);
+  Add(s, Burst{.length = 0.006, .amp = 0.35, .decay = 0.002, .tone = 0.4, .bright = true});
+  return Normalized(std::move(s), 0.7f);
+}
+
+// A rubber band pulled out: rising pitch with a wobble.
+Samples HandStretch() {
+  Samples s(Count(0.28));
+  Tone pull = Sweep(0.28, 180, 520, kRubber);
+  pull.attack = 0.01;
+  pull.decay = 0.18;
+  pull.release = 0.05;
+  pull.vibratoHz = 18;
+  pull.vibratoSemitones = 0.35;
+  Add(s, pull);
+  return Normalized(std::move(s), 0.6f);
+}
+
+// Caught it: two bright notes going up a fifth.
+Samples TouchWin() {
+  Samples s(Count(0.4));
+  Add(s, Note(0.0, 0.3, 84, kBell, 0.5, 0.1));
+  Add(s, Note(0.07, 0.33, 91, kBell, 0.6, 0.12));
+  return Normalized(std::move(s), 0.7f);
+}
+
+// A hit and a buzz falling away.
+Samples TouchLose() {
+  Samples s(Count(0.4));
+  Tone buzz = Sweep(0.4, 330, 90, kBuzz);
+  buzz.attack = 0.002;
+  buzz.decay = 0.18;
+  buzz.release = 0.04;
+  Add(s, buzz);
+  Add(s, Burst{.length = 0.09, .amp = 0.5, .decay = 0.03, .tone = 0.25, .seed = 7});
+  return Normalized(std::move(s), 0.75f);
+}
+
+// The result buttons popping into view.
+Samples BtnLoseDisplay() {
+  Samples s(Count(0.2));
+  Tone pop = Sweep(0.1, 700, 300, {1.0, 0.2});
+  pop.attack = 0.002;
+  pop.decay = 0.05;
+  Add(s, pop);
+  Tone second = Sweep(0.1, 900, 420, {1.0, 0.2});
+  second.start = 0.09;
+  second.attack = 0.002;
+  second.decay = 0.04;
+  second.amp = 0.35;
+  Add(s, second);
+  return Normalized(std::move(s), 0.6f);
+}
+
+// ------------------------------------------------------------------ results
+
+// A major arpeggio up to a ringing chord.
+Samples FinishWin1() {
+  Samples s(Count(1.3));
+  const double steps[] = {72, 76, 79, 84};
+  for (int i = 0; i < 4; ++i) Add(s, Note(0.11 * i, 0.6, steps[i], kPluck, 0.4, 0.25));
+  for (double n : {84.0, 88.0, 91.0}) Add(s, Note(0.44, 0.86, n, kBell, 0.3, 0.45));
+  return Normalized(std::move(s), 0.8f);
+}
+
+// A little fanfare: ta-ta-taa.
+Samples FinishWin2() {
+  Samples s(Count(1.2));
+  Tone ta = Note(0.0, 0.1, 67, kBrass, 0.4, 0);
+  ta.attack = 0.015;
+  ta.release = 0.03;
+  Add(s, ta);
+  ta.start = 0.12;
+  Add(s, ta);
+  for (double n : {72.0, 76.0, 79.0}) {
+    Tone taa = Note(0.24, 0.96, n, kBrass, 0.3, 0);
+    taa.attack = 0.02;
+    taa.release = 0.25;
+    taa.vibratoHz = 5;
+    taa.vibratoSemitones = 0.12;
+    Add(s, taa);
+  }
+  return Normalized(std::move(s), 0.8f);
+}
+
+// The sad trombone: four steps down, the last one wobbling.
+Samples FinishLose1() {
+  Samples s(Count(1.6));
+  const double steps[] = {67, 66, 65, 64};
+  for (int i = 0; i < 4; ++i) {
+    Tone wah = Note(0.32 * i, i == 3 ? 0.62 : 0.3, steps[i], kTrombone, 0.45, 0);
+    wah.attack = 0.05;
+    wah.release = 0.08;
+    if (i == 3) {
+      wah.vibratoHz = 6;
+      wah.vibratoSemitones = 0.4;
+      wah.release = 0.2;
+    }
+    Add(s, wah);
+  }
+  return Normalized(std::move(s), 0.75f);
+}
+
+// A slide whistle falling.
+Samples FinishLose2() {
+  Samples s(Count(1.0));
+  Tone slide = Sweep(0.95, 900, 180, {1.0, 0.1});
+  slide.attack = 0.03;
+  slide.release = 0.12;
+  slide.vibratoHz = 7;
+  slide.vibratoSemitones = 0.2;
+  Add(s, slide);
+  return Normalized(std::move(s), 0.6f);
+}
+
+// Sparkles: quick high notes of a pentatonic run.
+Samples PopupWin1() {
+  Samples s(Count(0.9));
+  const double run[] = {84, 88, 91, 96, 93, 91, 96, 100};
+  for (int i = 0; i < 8; ++i) Add(s, Note(0.06 * i, 0.9 - 0.06 * i, run[i], kBell, 0.3, 0.15));
+  return Normalized(std::move(s), 0.6f);
+}
+
+// Ta-da: a short chord, then the full one ringing.
+Samples PopupWin2() {
+  Samples s(Count(0.9));
+  for (double n : {72.0, 76.0, 79.0}) Add(s, Note(0.0, 0.12, n, kPluck, 0.3, 0.08));
+  for (double n : {72.0, 76.0, 79.0, 84.0}) Add(s, Note(0.15, 0.75, n, kPluck, 0.3, 0.35));
+  return Normalized(std::move(s), 0.75f);
+}
+
+// Uh-oh: a high note, then a lower one that sags.
+Samples PopupLose1() {
+  Samples s(Count(0.9));
+  Tone uh = Note(0.0, 0.22, 69, {1.0, 0.5, 0.3, 0.1}, 0.45, 0);
+  uh.attack = 0.02;
+  uh.release = 0.05;
+  Add(s, uh);
+  Tone oh = Note(0.25, 0.62, 65, {1.0, 0.5, 0.3, 0.1}, 0.45, 0);
+  oh.to = Hz(63.5);
+  oh.attack = 0.02;
+  oh.release = 0.2;
+  oh.vibratoHz = 5;
+  oh.vibratoSemitones = 0.3;
+  Add(s, oh);
+  return Normalized(std::move(s), 0.7f);
+}
+
+// A soft thud under a minor chord.
+Samples PopupLose2() {
+  Samples s(Count(0.8));
+  Tone thud = Sweep(0.2, 120, 50, kPure);
+  thud.attack = 0.002;
+  thud.decay = 0.08;
+  thud.amp = 0.8;
+  Add(s, thud);
+  for (double n : {57.0, 60.0, 64.0}) {
+    Tone pad = Note(0.03, 0.77, n, kWarm, 0.25, 0.4);
+    pad.attack = 0.05;
+    pad.release = 0.15;
+    Add(s, pad);
+  }
+  return Normalized(std::move(s), 0.7f);
+}
+
+// ------------------------------------------------------------------ music
+
+// A loop of whole beats; every part wraps around its end.
+class Song {
+ public:
+  Song(double bpm, int beats)
+      : beatSamples_(static_cast<std::size_t>(std::lround(kRate * 60.0 / bpm))),
+        out_(beatSamples_ * static_cast<std::size_t>(beats)) {}
+
+  double Seconds(double beats) const { return beats * static_cast<double>(beatSamples_) / kRate; }
+
+  void Play(double beat, double beats, double midiNote, Tone voice) {
+    voice.start = Seconds(beat);
+    voice.length = Seconds(beats);
+    voice.from = Hz(midiNote);
+    Add(out_, voice, true);
+  }
+  void Hit(double beat, Tone drum) {
+    drum.start = Seconds(beat);
+    Add(out_, drum, true);
+  }
+  void Hit(double beat, Burst drum) {
+    drum.start = Seconds(beat);
+    drum.seed = static_cast<std::uint32_t>(beat * 8) + 11;
+    Add(out_, drum, true);
+  }
+  Samples Take(float peak) { return Normalized(std::move(out_), peak); }
+
+ private:
+  std::size_t beatSamples_;
+  Samples out_;
+};
+
+struct Chord {
+  double bass;
+  double notes[3];
+};
+// C, Am, F, G voiced close together so the hand barely moves between them.
+constexpr Chord kC{48, {60, 64, 67}};
+constexpr Chord kAm{45, {57, 60, 64}};
+constexpr Chord kF{41, {60, 65, 69}};
+constexpr Chord kG{43, {59, 62, 67}};
+
+Tone Kick(double amp) {
+  Tone k = Sweep(0.16, 150, 45, kPure);
+  k.attack = 0.001;
+  k.decay = 0.06;
+  k.amp = amp;
+  return k;
+}
+
+Tone Instrument(const std::vector<double>& timbre, double amp, double attack, double decay) {
+  Tone t;
+  t.partials = timbre;
+  t.amp = amp;
+  t.attack = attack;
+  t.decay = decay;
+  t.release = 0.03;
+  return t;
+}
+
+// The menu: easy-going, 120 beats a minute, four bars of C Am F G.
+Samples MusicMenu() {
+  Song song(120, 16);
+  const Chord bars[] = {kC, kAm, kF, kG};
+  const double melody[] = {76, 79, 81, 79, 76, 72, 74, 76, 77, 81, 79, 77, 74, 79, 77, 74};
+  const int arp[] = {0, 1, 2, 1, 0, 1, 2, 1};
+  Tone bass = Instrument(kWarm, 0.35, 0.01, 0.5);
+  Tone pluck = Instrument(kPluck, 0.12, 0.005, 0.18);
+  Tone bell = Instrument(kBell, 0.2, 0.01, 0.4);
+  Burst shaker{.length = 0.05, .amp = 0.05, .decay = 0.015, .tone = 0.5, .bright = true};
+  for (int bar = 0; bar < 4; ++bar) {
+    const Chord& c = bars[bar];
+    const double b0 = bar * 4.0;
+    song.Play(b0, 1.8, c.bass, bass);
+    song.Play(b0 + 2, 1.8, c.bass + 7, bass);
+    for (int e = 0; e < 8; ++e) song.Play(b0 + e * 0.5, 1.0, c.notes[arp[e]], pluck);
+    for (int q = 0; q < 4; ++q) {
+      song.Play(b0 + q, 1.0, melody[bar * 4 + q], bell);
+      song.Hit(b0 + q + 0.5, shaker);
+    }
+    song.Hit(b0, Kick(0.45));
+    song.Hit(b0 + 2, Kick(0.4));
+  }
+  return song.Take(0.7f);
+}
+
+// Playing a level: livelier, 140 beats a minute, four bars of C G Am F.
+Samples MusicPlay() {
+  Song song(140, 16);
+  const Chord bars[] = {kC, kG, kAm, kF};
+  struct Line {
+    double beat, beats, note;
+  };
+  const Line melody[] = {
+      {0, 1, 76},      {1, 0.5, 79},   {1.5, 0.5, 76},  {2, 1, 72},      {3, 1, 74},  {4, 1, 74},
+      {5, 0.5, 79},    {5.5, 0.5, 74}, {6, 1, 71},      {7, 1, 67},      {8, 1, 72},  {9, 0.5, 76},
+      {9.5, 0.5, 72},  {10, 1, 69},    {11, 0.5, 71},   {11.5, 0.5, 72}, {12, 1, 77}, {13, 0.5, 76},
+      {13.5, 0.5, 74}, {14, 1.5, 72},  {15.5, 0.5, 74},
+  };
+  Tone bass = Instrument(kWarm, 0.3, 0.005, 0.12);
+  Tone stab = Instrument(kPluck, 0.07, 0.003, 0.08);
+  Tone lead = Instrument(kSoftSquare, 0.15, 0.01, 0.3);
+  Tone snareBody = Sweep(0.1, 200, 160, kPure);
+  snareBody.attack = 0.001;
+  snareBody.decay = 0.03;
+  snareBody.amp = 0.2;
+  Burst snare{.length = 0.15, .amp = 0.25, .decay = 0.05, .tone = 0.6, .bright = true};
+  Burst hat{.length = 0.04, .amp = 0.06, .decay = 0.012, .tone = 0.7, .bright = true};
+  for (int bar = 0; bar < 4; ++bar) {
+    const Chord& c = bars[bar];
+    const double b0 = bar * 4.0;
+    for (int e = 0; e < 8; ++e) song.Play(b0 + e * 0.5, 0.5, c.bass + (e % 2 ? 12 : 0), bass);
+    for (int q = 0; q < 4; ++q) {
+      for (double n : c.notes) song.Play(b0 + q + 0.5, 0.5, n, stab);
+      song.Hit(b0 + q, Kick(0.45));
+      song.Hit(b0 + q + 0.5, hat);
+    }
+    song.Hit(b0 + 1, snare);
+    song.Hit(b0 + 1, snareBody);
+    song.Hit(b0 + 3, snare);
+    song.Hit(b0 + 3, snareBody);
+  }
+  for (const Line& l : melody) song.Play(l.beat, l.beats, l.note, lead);
+  return song.Take(0.7f);
+}
+
+// ------------------------------------------------------------------ voices
+
+struct Syllable {
+  double start, length;
+  double from, to;  // pitch in Hz
+  char vowel;
+  bool breath;  // an airy start, as an "h"
+};
+
+// Sung vowels: harmonics of the pitch weighted by the vowel's formants.
+void AddSyllable(Samples& out, const Syllable& s, std::uint32_t seed) {
+  struct Formants {
+    char vowel;
+    double f[3];
+  };
+  static const Formants kVowels[] = {{'a', {800, 1200, 2500}},
+                                     {'e', {500, 1900, 2500}},
+                                     {'i', {320, 2300, 3000}},
+                                     {'o', {500, 900, 2400}},
+                                     {'u', {350, 800, 2300}}};
+  const Formants* v = &kVowels[0];
+  for (const Formants& f : kVowels)
+    if (f.vowel == s.vowel) v = &f;
+  Tone t;
+  t.start = s.start;
+  t.length = s.length;
+  t.from = s.from;
+  t.to = s.to;
+  t.amp = 0.5;
+  t.attack = 0.03;
+  t.release = 0.07;
+  t.vibratoHz = 5.5;
+  t.vibratoSemitones = 0.25;
+  t.partials.clear();
+  const double gains[] = {1.0, 0.6, 0.25};
+  for (int k = 1; k * s.from <= 4500; ++k) {
+    double level = 0;
+    for (int j = 0; j < 3; ++j) {
+      double off = (k * s.from - v->f[j]) / (90.0 + 40.0 * j);
+      level += gains[j] / (1.0 + off * off);
+    }
+    t.partials.push_back(level / k);
+  }
+  Add(out, t);
+  if (s.breath)
+    Add(out, Burst{.start = s.start,
+                   .length = 0.06,
+                   .amp = 0.12,
+                   .attack = 0.005,
+                   .decay = 0.025,
+                   .tone = 0.5,
+                   .bright = true,
+                   .seed = seed});
+}
+
+Samples Voice(double length, std::initializer_list<Syllable> syllables) {
+  Samples s(Count(length));
+  std::uint32_t seed = 3;
+  for (const Syllable& syl : syllables) AddSyllable(s, syl, seed++);
+  return Normalized(std::move(s), 0.7f);
+}
+
+// "Hel-lo!"
+Samples Voice1() {
+  return Voice(0.55, {{0.0, 0.2, 330, 360, 'e', true}, {0.22, 0.32, 380, 300, 'o', false}});
+}
+// "Yay!"
+Samples Voice2() {
+  return Voice(0.45, {{0.0, 0.42, 300, 450, 'a', false}});
+}
+// "Oh-oh"
+Samples Voice3() {
+  return Voice(0.6, {{0.0, 0.22, 380, 390, 'o', true}, {0.27, 0.32, 310, 290, 'o', false}});
+}
+// "Wow-ee!"
+Samples Voice4() {
+  return Voice(0.55, {{0.0, 0.24, 300, 370, 'u', false}, {0.27, 0.27, 420, 480, 'i', false}});
+}
+
+struct Recipe {
+  const char* name;
+  Samples (*build)();
+};
+
+const Recipe kRecipes[] = {
+    {"click", Click},
+    {"hand_stretch", HandStretch},
+    {"touch_win", TouchWin},
+    {"touch_lose", TouchLose},
+    {"btn_lose_display", BtnLoseDisplay},
+    {"finish_win_1", FinishWin1},
+    {"finish_win_2", FinishWin2},
+    {"finish_lose_1", FinishLose1},
+    {"finish_lose_2", FinishLose2},
+    {"popup_win_1", PopupWin1},
+    {"popup_win_2", PopupWin2},
+    {"popup_lose_1", PopupLose1},
+    {"popup_lose_2", PopupLose2},
+    {"music_menu", MusicMenu},
+    {"music_play", MusicPlay},
+    {"voice_1", Voice1},
+    {"voice_2", Voice2},
+    {"voice_3", Voice3},
+    {"voice_4", Voice4},
+};
+
+}  // namespace
+
+const std::vector<std::string>& ClipSynth::Names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const Recipe& r : kRecipes) out.emplace_back(r.name);
+    return out;
+  }();
+  return names;
+}
+
+AudioClipPtr ClipSynth::Build(const std::string& name) {
+  for (const Recipe& r : kRecipes)
+    if (name == r.name) return std::make_shared<const AudioClip>(name, kFrequency, r.build());
+  return nullptr;
+}
+
+}  // namespace wrapple

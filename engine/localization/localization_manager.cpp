@@ -1,0 +1,161 @@
+#include "engine/localization/localization_manager.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+
+namespace wrapple {
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  auto last = s.find_last_not_of(" \t");
+  return s.substr(first, last - first + 1);
+}
+
+// The configured names, each a string; anything else is reported and skipped.
+std::vector<std::string> NameList(Logger& log, const nlohmann::json& values, const char* member) {
+  std::vector<std::string> out;
+  auto it = values.find(member);
+  if (it == values.end()) return out;
+  if (!it->is_array()) {
+    log.Write(LogLevel::Error, std::string("Languages.") + member + " is not a list of names");
+    return out;
+  }
+  for (const auto& entry : *it) {
+    if (entry.is_string() && !Trimmed(entry.get<std::string>()).empty())
+      out.push_back(Trimmed(entry.get<std::string>()));
+    else
+      log.Write(LogLevel::Error, std::string("Languages.") + member + " has an entry " +
+                                     entry.dump() + " that is not a language name; skipped");
+  }
+  return out;
+}
+
+}  // namespace
+
+LocalizationManager::LocalizationManager(Engine& engine) : engine_(engine) {
+  ReadConfiguration();
+  std::string fallback = kFallbackLanguage;
+  Config::Read(engine_.config().Get("Languages"), "Languages", "default", fallback);
+  if (!HasLanguage(fallback)) fallback = languages_[0];
+  const std::string stored = engine_.store().GetString(kStoreKey);
+  current_ = FindLanguage(stored);
+  if (current_.empty()) {
+    current_ = FindLanguage(fallback);
+    if (!stored.empty())
+      engine_.logger().Write(LogLevel::Warning, "The remembered language '" + stored +
+                                                    "' is not offered; using " + current_);
+  }
+}
+
+void LocalizationManager::ReadConfiguration() {
+  const nlohmann::json& values = engine_.config().Get("Languages");
+  std::vector<std::string> offered = NameList(engine_.logger(), values, "languages");
+  std::vector<std::string> disabled = NameList(engine_.logger(), values, "disabled");
+  for (const std::string& name : offered)
+    if (std::find(disabled.begin(), disabled.end(), name) == disabled.end() &&
+        std::find(languages_.begin(), languages_.end(), name) == languages_.end())
+      languages_.push_back(name);
+  if (languages_.empty()) {
+    engine_.logger().Write(
+        LogLevel::Warning,
+        std::string("No languages are configured; offering ") + kFallbackLanguage + " only");
+    languages_.push_back(kFallbackLanguage);
+  }
+}
+
+std::string LocalizationManager::WithoutRegion(const std::string& name) {
+  return Trimmed(name.substr(0, name.find('(')));
+}
+
+std::string LocalizationManager::FindLanguage(const std::string& name, bool ignoreRegion) const {
+  const std::string wanted = Trimmed(name);
+  if (wanted.empty()) return "";
+  for (const std::string& l : languages_)
+    if (l == wanted) return l;
+  if (!ignoreRegion) return "";
+  const std::string base = WithoutRegion(wanted);
+  for (const std::string& l : languages_)
+    if (WithoutRegion(l) == base) return l;
+  return "";
+}
+
+bool LocalizationManager::HasLanguage(const std::string& name, bool ignoreRegion) const {
+  return !FindLanguage(name, ignoreRegion).empty();
+}
+
+bool LocalizationManager::SetLanguage(const std::string& name) {
+  std::string found = FindLanguage(name);
+  if (found.empty()) {
+    engine_.logger().Write(LogLevel::Warning,
+                           "The language '" + name + "' is not offered; it stays " + current_);
+    return false;
+  }
+  current_ = found;
+  engine_.store().SetString(kStoreKey, current_);
+  // Listeners may come and go while they are told.
+  std::vector<std::uint64_t> ids;
+  for (auto& [id, listener] : listeners_) ids.push_back(id);
+  for (std::uint64_t id : ids) {
+    auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                           [id](const auto& entry) { return entry.first == id; });
+    if (it == listeners_.end()) continue;
+    Listener call = it->second;
+    call();
+  }
+  return true;
+}
+
+const LocalizationManager::Terms& LocalizationManager::TermsOf(const std::string& language) {
+  if (auto it = terms_.find(language); it != terms_.end()) return it->second;
+  Terms& terms = terms_[language];
+  auto text = engine_.resources().LoadText("i18n/" + language);
+  if (!text) {
+    engine_.logger().Write(LogLevel::Error, "There are no texts for " + language + " (i18n/" +
+                                                language + ".json is missing)");
+    return terms;
+  }
+  nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    engine_.logger().Write(LogLevel::Error, "The texts for " + language +
+                                                " are not a JSON object of terms; none are used");
+    return terms;
+  }
+  for (auto& [term, value] : parsed.items()) {
+    if (value.is_string())
+      terms.emplace(term, value.get<std::string>());
+    else
+      engine_.logger().Write(LogLevel::Error, "The text of '" + term + "' for " + language +
+                                                  " is not a string; skipped");
+  }
+  return terms;
+}
+
+std::string LocalizationManager::GetTranslation(const std::string& term) {
+  if (term.empty()) return "";
+  const Terms& own = TermsOf(current_);
+  if (auto it = own.find(term); it != own.end()) return it->second;
+  if (reportedMissing_.emplace(current_, term).second)
+    engine_.logger().Write(LogLevel::Warning, "The term '" + term + "' has no text in " + current_);
+  if (current_ != kFallbackLanguage) {
+    const Terms& fallback = TermsOf(kFallbackLanguage);
+    if (auto it = fallback.find(term); it != fallback.end()) return it->second;
+  }
+  return term;
+}
+
+std::uint64_t LocalizationManager::AddListener(Listener listener) {
+  std::uint64_t id = nextListener_++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void LocalizationManager::RemoveListener(std::uint64_t id) {
+  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+}  // namespace wrapple
