@@ -3,7 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 
+#include "desktop/frame_renderer.h"
+#include "desktop/game_area.h"
+#include "desktop/pointer_router.h"
 #include "engine/engine.h"
 
 namespace wrapple {
@@ -18,6 +22,7 @@ DesktopWindow::DesktopWindow(DesktopWindowOptions options) : impl_(std::make_uni
     error_ = SDL_GetError();
     return;
   }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -41,6 +46,25 @@ DesktopWindow::~DesktopWindow() {
   SDL_Quit();
 }
 
+namespace {
+
+// Window points to output pixels (they differ on high-DPI screens).
+Vector2 ToOutput(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  return {static_cast<float>(x) * ow / std::max(ww, 1),
+          static_cast<float>(y) * oh / std::max(wh, 1)};
+}
+
+Vector2 FingerToOutput(SDL_Renderer* renderer, float nx, float ny) {
+  int ow = 1, oh = 1;
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  return {nx * ow, ny * oh};
+}
+
+}  // namespace
+
 std::string DesktopWindow::DataFolder() {
   char* path = SDL_GetPrefPath("Wrapple", "wrapple");
   if (!path) return ".";
@@ -55,10 +79,41 @@ void DesktopWindow::Run(Engine& engine) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
   bool minimised = false;
+  FrameRenderer frame(impl_->renderer, engine);
+  PointerRouter pointer([&engine](PointerEvent e) { engine.QueuePointer(e); });
+  using Kind = PointerEvent::Kind;
+  auto areaNow = [this] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return GameArea::Fit(w, h);
+  };
   while (running) {
+    pointer.SetArea(areaNow());
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          if (event.button.button == SDL_BUTTON_LEFT)
+            pointer.Mouse(event.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
+                          ToOutput(impl_->window, impl_->renderer, event.button.x, event.button.y),
+                          event.button.which == SDL_TOUCH_MOUSEID);
+          break;
+        case SDL_MOUSEMOTION:
+          pointer.Mouse(Kind::Move,
+                        ToOutput(impl_->window, impl_->renderer, event.motion.x, event.motion.y),
+                        event.motion.which == SDL_TOUCH_MOUSEID);
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+          pointer.Finger(event.type == SDL_FINGERDOWN ? Kind::Down
+                         : event.type == SDL_FINGERUP ? Kind::Up
+                                                      : Kind::Move,
+                         static_cast<std::int64_t>(event.tfinger.fingerId),
+                         FingerToOutput(impl_->renderer, event.tfinger.x, event.tfinger.y),
+                         event.tfinger.touchId == SDL_MOUSE_TOUCHID);
+          break;
         case SDL_QUIT:
           engine.SetFocus(false);  // saves, as on a phone sent to the background
           running = false;
@@ -77,6 +132,7 @@ void DesktopWindow::Run(Engine& engine) {
               engine.SetFocus(true);
               break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+              pointer.Cancel();
               engine.SetFocus(false);
               break;
             case SDL_WINDOWEVENT_MINIMIZED:
@@ -101,14 +157,14 @@ void DesktopWindow::Run(Engine& engine) {
       SDL_Delay(50);
       continue;  // the game's clock stands still while nobody can see it
     }
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
-    engine.application().screenWidth = w;
-    engine.application().screenHeight = h;
+    // The game sees only its own area: the screen of a phone inside the window.
+    GameArea area = areaNow();
+    pointer.SetArea(area);
+    engine.application().screenWidth = std::max(area.width, 1);
+    engine.application().screenHeight = std::max(area.height, 1);
     engine.Frame(dt);
 
-    SDL_SetRenderDrawColor(impl_->renderer, 0x2b, 0x9c, 0xd8, 0xff);
-    SDL_RenderClear(impl_->renderer);
+    frame.DrawInArea(area);
     SDL_RenderPresent(impl_->renderer);
   }
 }
