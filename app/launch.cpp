@@ -22,6 +22,10 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   engineOptions.trace = options.trace;
   auto engine = std::make_unique<Engine>(std::move(engineOptions));
   engine->config().Merge(options.config);
+  Application& app = engine->application();
+  app.screenWidth = options.screenWidth;
+  app.screenHeight = options.screenHeight;
+  app.SetOnline(options.online);
   RegisterScenes(*engine);
   engine->OpenFirstScene(options.firstScene.empty() ? kStartupScene : options.firstScene);
   return engine;

@@ -20,6 +20,10 @@ struct LaunchOptions {
   double wallClockStart = -1;
   TraceSink* trace = nullptr;
   std::string firstScene;  // empty: the start-up scene
+  // The device as the first scene finds it.
+  int screenWidth = 1080;
+  int screenHeight = 2340;
+  bool online = true;
 };
 
 // The shipped content folder: $WRAPPLE_CONTENT when set, else the one this build came from.

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/launch.h"
+#include "desktop/desktop_audio.h"
 #include "desktop/desktop_window.h"
 
 int main() {
@@ -18,6 +19,8 @@ int main() {
     std::cerr << "[" << wrapple::LogLevelName(level) << "] " << text << '\n';
   });
   engine->application().SetUrlOpener(wrapple::SpawnUrlOpener);
+  wrapple::DesktopAudio audio;  // runs silent when there is no sound device
+  audio.Attach(*engine);
   window.Run(*engine);
   return 0;
 }

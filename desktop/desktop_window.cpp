@@ -124,7 +124,14 @@ void DesktopWindow::Run(Engine& engine) {
             running = false;
           } else if (event.key.keysym.sym == SDLK_SPACE) {
             engine.PressKey("space");
+          } else if (event.key.keysym.sym == SDLK_BACKSPACE) {
+            engine.PressKey("backspace");
+          } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+            engine.PressKey("return");
           }
+          break;
+        case SDL_TEXTINPUT:
+          engine.TypeText(event.text.text);
           break;
         case SDL_WINDOWEVENT:
           switch (event.window.event) {

@@ -2,24 +2,90 @@
 
 #include "data/datacontroller.h"
 #include "engine/engine.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/shadow.h"
 #include "game/data_param.h"
 #include "game/loading_panel.h"
 
 namespace wrapple {
 
+namespace {
+
+// A rect stretched over its parent.
+RectTransform& Stretch(GameObject& object) {
+  RectTransform& rect = RectTransform::Of(object);
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.sizeDelta = {0, 0};
+  return rect;
+}
+
+// A rect of a fixed size, anchored at a point of its parent (0..1 on each axis).
+RectTransform& Place(GameObject& object, Vector2 anchor, Vector2 size, Vector2 offset = {}) {
+  RectTransform& rect = RectTransform::Of(object);
+  rect.anchorMin = rect.anchorMax = anchor;
+  rect.sizeDelta = size;
+  rect.SetAnchoredPosition(offset);
+  return rect;
+}
+
+// Every scene looks through a main camera, even one that shows only its UI.
+void BuildMainCamera(Engine& engine) {
+  GameObject* camera = engine.CreateGameObject("Main Camera");
+  camera->tag = "MainCamera";
+  camera->transform().localPosition = {0, 0, -10};
+  camera->AddComponent<Camera>();
+}
+
+GameObject* BuildCanvas(Engine& engine) {
+  GameObject* canvas = engine.CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  RectTransform::Of(*canvas);
+  return canvas;
+}
+
+}  // namespace
+
 LoadingPanel* BuildLoadingPanel(Engine& engine, Transform* parent, const std::string& target) {
+  if (!parent) parent = &BuildCanvas(engine)->transform();
   GameObject* panel = engine.CreateGameObject("LoadingPanel", parent);
+  Stretch(*panel);
   auto* loading = panel->AddComponent<LoadingPanel>();
   loading->scenes = target;
+  panel->AddComponent<Image>()->sprite = "art/ui/loading_bg.svg";
 
-  GameObject* bar = engine.CreateGameObject("FillBar", &panel->transform());
+  GameObject* title = engine.CreateGameObject("Title", &panel->transform());
+  Place(*title, {0.5f, 0.72f}, {1000, 220});
+  auto* titleText = title->AddComponent<Text>();
+  titleText->text = "Wrapple";
+  titleText->fontSize = 190;
+  titleText->color = {1, 1, 1, 1};
+  auto* titleShadow = title->AddComponent<Shadow>();
+  titleShadow->effectColor = {0.05f, 0.2f, 0.45f, 0.6f};
+  titleShadow->effectDistance = {6, -8};
+
+  GameObject* art = engine.CreateGameObject("Art", &panel->transform());
+  Place(*art, {0.5f, 0.46f}, {560, 560});
+  art->AddComponent<Image>()->sprite = "art/ui/loading_arm.svg";
+
+  GameObject* barBack = engine.CreateGameObject("BarBack", &panel->transform());
+  Place(*barBack, {0.5f, 0.2f}, {800, 80});
+  barBack->AddComponent<Image>()->sprite = "art/ui/bar_back.svg";
+
+  GameObject* bar = engine.CreateGameObject("FillBar", &barBack->transform());
+  Stretch(*bar);
   loading->fillImage = bar->AddComponent<Image>();
-  loading->fillImage->sprite = "art/ui/loading_bar.svg";
+  loading->fillImage->sprite = "art/ui/bar_fill.svg";
   loading->fillImage->SetFillAmount(0);
 
   GameObject* label = engine.CreateGameObject("TxtProcess", &panel->transform());
+  Place(*label, {0.5f, 0.2f}, {400, 80}, {0, -90});
   loading->txtProcess = label->AddComponent<Text>();
   loading->txtProcess->text = LoadingPanel::ProgressLabel(0);
+  loading->txtProcess->fontSize = 52;
+  loading->txtProcess->color = {1, 1, 1, 1};
   return loading;
 }
 
@@ -29,13 +95,17 @@ void BuildStartup(Engine& engine) {
   GameObject* data = engine.CreateGameObject("Datacontroller");
   data->AddComponent<Datacontroller>()->Configure(engine.config().Get("Datacontroller"),
                                                   engine.config().Get("ShopData"));
-  GameObject* canvas = engine.CreateGameObject("Canvas");
-  BuildLoadingPanel(engine, &canvas->transform(), kMenuScene);
+  BuildMainCamera(engine);
+  BuildLoadingPanel(engine, &BuildCanvas(engine)->transform(), kMenuScene);
 }
 
 void BuildMenu(Engine& engine) {
-  // The main menu's controls arrive with the menu itself; until then the scene is bare.
-  engine.CreateGameObject("Canvas");
+  // The main menu's controls arrive with the menu itself; until then it shows its backdrop.
+  BuildMainCamera(engine);
+  GameObject* canvas = BuildCanvas(engine);
+  GameObject* backdrop = engine.CreateGameObject("Backdrop", &canvas->transform());
+  Stretch(*backdrop);
+  backdrop->AddComponent<Image>()->sprite = "art/ui/loading_bg.svg";
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "app/launch.h"
 #include "app/sim/pointer_script.h"
 #include "data/datacontroller.h"
+#include "desktop/screenshot.h"
+#include "engine/render/camera.h"
+#include "engine/ui/event_system.h"
 #include "game/data_param.h"
 
 namespace wrapple {
@@ -43,6 +46,13 @@ nlohmann::ordered_json DumpState(Engine& engine) {
   param["opengamebegin"] = DataParam::opengamebegin;
   state["dataParam"] = param;
   state["scene"] = engine.activeSceneName();
+  if (Camera* camera = Camera::Main(engine)) {
+    Vector3 p = camera->transform().position();
+    state["camera"] = {{"orthographicSize", camera->orthographicSize},
+                       {"position", {p.x, p.y, p.z}}};
+  } else {
+    state["camera"] = nullptr;
+  }
   state["popups"] = nlohmann::ordered_json::array();
   return state;
 }
@@ -63,26 +73,86 @@ bool PrepareStore(const std::string& path, const Scenario& scenario, std::ostrea
   return true;
 }
 
-Vector2 ReadPoint(const nlohmann::json& j) {
-  return {j.at(0).get<float>(), j.at(1).get<float>()};
-}
+// One scenario run: the game, the pointer and the steps due each frame.
+class SimRun {
+ public:
+  SimRun(const Scenario& scenario, const SimOptions& options, Engine& engine, std::ostream& errors)
+      : scenario_(scenario), options_(options), engine_(engine), errors_(errors) {}
 
-// Screen pixels as given, origin bottom-left.
-Vector2 ToScreen(const nlohmann::json& point) {
-  return ReadPoint(point);
-}
-
-void ScriptPointer(PointerScript& pointer, std::int64_t frame, const nlohmann::json& action) {
-  if (action.contains("press")) pointer.Press(frame, ToScreen(action["press"]));
-  if (action.contains("move")) pointer.Move(frame, ToScreen(action["move"]));
-  if (action.contains("release")) pointer.Release(frame);
-  if (action.contains("drag")) {
-    std::vector<Vector2> path;
-    for (const auto& p : action["drag"]) path.push_back(ToScreen(p));
-    double seconds = action.value("seconds", 0.5);
-    pointer.Drag(frame, path, static_cast<std::int64_t>(std::lround(seconds / kFrameSeconds)));
+  // Runs the steps due at `frame`; false when the run must stop (quit, or a step failed).
+  bool Step(std::int64_t frame, const nlohmann::json& action) {
+    if (action.contains("focus")) engine_.SetFocus(action["focus"].get<bool>());
+    if (action.contains("online")) engine_.application().SetOnline(action["online"].get<bool>());
+    if (action.contains("clock")) engine_.wallClock().Advance(action["clock"].get<double>());
+    if (action.contains("dump")) engine_.Trace("state", DumpState(engine_));
+    bool world = action.value("space", "screen") == "world";
+    if (action.contains("press")) pointer_.Press(frame, Point(action["press"], world));
+    if (action.contains("move")) pointer_.Move(frame, Point(action["move"], world));
+    if (action.contains("release")) pointer_.Release(frame);
+    if (action.contains("drag")) {
+      std::vector<Vector2> path;
+      for (const auto& p : action["drag"]) path.push_back(Point(p, world));
+      double seconds = action.value("seconds", 0.5);
+      pointer_.Drag(frame, path, static_cast<std::int64_t>(std::lround(seconds / kFrameSeconds)));
+    }
+    if (action.contains("tap") && !Tap(frame, action)) return false;
+    if (action.contains("screenshot")) Screenshot(action["screenshot"].get<std::string>());
+    if (action.contains("quit")) {
+      // As closing the window: the game loses focus, then the run ends.
+      engine_.SetFocus(false);
+      return false;
+    }
+    return true;
   }
-}
+
+  void Frame(std::int64_t frame) {
+    for (const PointerEvent& e : pointer_.Take(frame)) engine_.QueuePointer(e);
+    engine_.Frame(kFrameSeconds);
+  }
+
+ private:
+  Vector2 Point(const nlohmann::json& j, bool world) const {
+    Vector2 p{j.at(0).get<float>(), j.at(1).get<float>()};
+    if (!world) return p;
+    Camera* camera = Camera::Main(engine_);
+    if (!camera) {
+      errors_ << "wrapple-sim: a world-space point needs a camera in the scene\n";
+      return p;
+    }
+    Vector3 s = camera->WorldToScreenPoint({p.x, p.y, 0});
+    return {s.x, s.y};
+  }
+
+  // Presses and releases at the centre of the named button, so hit testing takes part.
+  bool Tap(std::int64_t frame, const nlohmann::json& action) {
+    std::string name = action["tap"].get<std::string>();
+    std::string arg = action.value("arg", "");
+    auto centre = FindButtonCentre(engine_, name, arg);
+    if (!centre) {
+      engine_.Trace("tap", {{"name", name}, {"found", false}});
+      errors_ << "wrapple-sim: no button '" << name
+              << "' to tap at t=" << engine_.time().unscaledTime << '\n';
+      return false;
+    }
+    pointer_.Tap(frame, *centre);
+    return true;
+  }
+
+  void Screenshot(const std::string& name) {
+    if (options_.screenshotDir.empty()) return;  // pictures only when asked for
+    std::filesystem::path file = std::filesystem::path(options_.screenshotDir) / name;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    bool ok = RenderToPng(engine_, scenario_.screenWidth, scenario_.screenHeight, file.string());
+    engine_.Trace("screenshot", {{"file", name}, {"written", ok}});
+  }
+
+  const Scenario& scenario_;
+  const SimOptions& options_;
+  Engine& engine_;
+  std::ostream& errors_;
+  PointerScript pointer_;
+};
 
 }  // namespace
 
@@ -126,42 +196,31 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.wallClockStart = kSimulatedEpoch;
   launch.trace = &sink;
   launch.firstScene = scenario.start;
-
+  launch.screenWidth = scenario.screenWidth;
+  launch.screenHeight = scenario.screenHeight;
+  launch.online = scenario.online;
   auto engine = LaunchGame(launch);
-  Application& app = engine->application();
-  app.screenWidth = scenario.screenWidth;
-  app.screenHeight = scenario.screenHeight;
-  app.SetOnline(scenario.online);
-  app.SetUrlOpener([](const std::string&) { return true; });
+  engine->application().SetUrlOpener([](const std::string&) { return true; });
 
-  PointerScript pointer;
+  SimRun run(scenario, options, *engine, errors);
   std::size_t next = 0;
-  bool quit = false;
-  for (std::int64_t frame = 0; !quit; ++frame) {
+  int exitCode = 0;
+  bool going = true;
+  for (std::int64_t frame = 0; going; ++frame) {
     double now = frame * kFrameSeconds;
-    while (next < scenario.steps.size() && scenario.steps[next].at <= now + 1e-9) {
+    while (going && next < scenario.steps.size() && scenario.steps[next].at <= now + 1e-9) {
       const auto& action = scenario.steps[next++].action;
-      if (action.contains("focus")) engine->SetFocus(action["focus"].get<bool>());
-      if (action.contains("online")) app.SetOnline(action["online"].get<bool>());
-      if (action.contains("clock")) engine->wallClock().Advance(action["clock"].get<double>());
-      if (action.contains("dump")) engine->Trace("state", DumpState(*engine));
-      ScriptPointer(pointer, frame, action);
-      if (action.contains("quit")) {
-        // As closing the window: the game loses focus, then the run ends.
-        engine->SetFocus(false);
-        quit = true;
-        break;
-      }
+      going = run.Step(frame, action);
+      if (!going && !action.contains("quit")) exitCode = 3;
     }
-    if (quit || now >= scenario.until - 1e-9 || app.quitRequested()) break;
-    for (const PointerEvent& e : pointer.Take(frame)) engine->QueuePointer(e);
-    engine->Frame(kFrameSeconds);
+    if (!going || now >= scenario.until - 1e-9 || engine->application().quitRequested()) break;
+    run.Frame(frame);
   }
 
   nlohmann::ordered_json store = nlohmann::ordered_json::object();
   for (auto& [key, value] : engine->store().All()) store[key] = value;
   engine->Trace("end", {{"store", store}});
-  return 0;
+  return exitCode;
 }
 
 }  // namespace wrapple

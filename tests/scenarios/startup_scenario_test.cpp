@@ -98,6 +98,30 @@ TEST(StartupScenarioTest, OfflineDeviceFailsTheRequestWithoutTheNetwork) {
   EXPECT_EQ(run.OfType("scene").back()["name"], "Taptoplay");
 }
 
+TEST(StartupScenarioTest, ScreenshotsAreWrittenWhenAskedFor) {
+  testing::TempDir dir;
+  nlohmann::json scenario = {{"screen", {540, 1170}},
+                             {"steps", {{{"at", 1.0}, {"screenshot", "loading.png"}}}},
+                             {"until", 1.5}};
+  auto run = testing::RunSim(dir, scenario, "--screenshots '" + dir.str() + "/shots'");
+  ASSERT_EQ(run.exitCode, 0);
+  auto shots = run.OfType("screenshot");
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0]["written"], true);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots/loading.png"));
+}
+
+TEST(StartupScenarioTest, TappingAMissingButtonStopsTheRun) {
+  testing::TempDir dir;
+  auto run =
+      testing::RunSim(dir, {{"steps", {{{"at", 0.5}, {"tap", "BtnNowhere"}}}}, {"until", 2.0}});
+  EXPECT_EQ(run.exitCode, 3);
+  auto taps = run.OfType("tap");
+  ASSERT_EQ(taps.size(), 1u);
+  EXPECT_EQ(taps[0]["found"], false);
+  EXPECT_EQ(run.OfType("end").size(), 1u);
+}
+
 TEST(StartupScenarioTest, BadScenarioIsRefusedWithAReason) {
   testing::TempDir dir;
   auto run = testing::RunSim(dir, {{"steps", {{{"at", 1.0}, {"fly", true}}}}});
