@@ -398,6 +398,17 @@ void Engine::SetPause(bool paused) {
 
 // ---------------------------------------------------------------- routines
 
+void Engine::ReportFailure(const std::exception_ptr& error) {
+  if (!error) return;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& ex) {
+    logger_.Write(LogLevel::Error, std::string("Routine failed: ") + ex.what());
+  } catch (...) {
+    logger_.Write(LogLevel::Error, "Routine failed");
+  }
+}
+
 RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
@@ -415,15 +426,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
   auto it = std::find_if(routines_.begin(), routines_.end(),
                          [id](const RunningRoutine& r) { return r.id == id; });
   if (it != routines_.end() && h.done() && !h.promise().child) {
-    if (auto e = h.promise().error) {
-      try {
-        std::rethrow_exception(e);
-      } catch (const std::exception& ex) {
-        logger_.Write(LogLevel::Error, std::string("Routine failed: ") + ex.what());
-      } catch (...) {
-        logger_.Write(LogLevel::Error, "Routine failed");
-      }
-    }
+    ReportFailure(h.promise().error);
     h.destroy();
     routines_.erase(it);
   }
@@ -481,15 +484,7 @@ void Engine::RunRoutines() {
       if (!h.done()) break;
       Routine::Handle parent = h.promise().parent;
       if (!parent) {
-        if (auto e = h.promise().error) {
-          try {
-            std::rethrow_exception(e);
-          } catch (const std::exception& ex) {
-            logger_.Write(LogLevel::Error, std::string("Routine failed: ") + ex.what());
-          } catch (...) {
-            logger_.Write(LogLevel::Error, "Routine failed");
-          }
-        }
+        ReportFailure(h.promise().error);
         routines_.erase(it);
         h.destroy();
         break;

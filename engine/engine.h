@@ -177,6 +177,8 @@ class Engine {
   void RunStarts();
   void FixedStep();
   void RunRoutines();
+  // A routine that ended with an exception is logged, never fatal.
+  void ReportFailure(const std::exception_ptr& error);
   void FinishDestroys();
   void SwitchScenes();
   void DestroyNow(GameObject& object);
