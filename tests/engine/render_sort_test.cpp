@@ -20,14 +20,14 @@ std::vector<std::string> DrawOrder(const Engine& engine) {
 
 TEST(RenderQueueTest, SortsByOrderThenDepthThenCreation) {
   Engine engine{EngineOptions{}};
-  struct Spec {
+  struct Item {
     const char* name;
     int order;
     float z;
   };
   // Created in this sequence; the expected draw order follows from the keys.
-  for (Spec s : {Spec{"a", 0, 0}, Spec{"back", -1, 0}, Spec{"b", 0, 0}, Spec{"far", 0, 1},
-                 Spec{"top", 2, 0}, Spec{"near", 0, -0.1f}}) {
+  for (Item s : {Item{"a", 0, 0}, Item{"back", -1, 0}, Item{"b", 0, 0}, Item{"far", 0, 1},
+                 Item{"top", 2, 0}, Item{"near", 0, -0.1f}}) {
     GameObject* o = engine.CreateGameObject(s.name);
     o->transform().localPosition = {0, 0, s.z};
     o->AddComponent<SpriteRenderer>()->sortingOrder = s.order;
