@@ -8,6 +8,7 @@
 #include "engine/ui/shadow.h"
 #include "game/data_param.h"
 #include "game/loading_panel.h"
+#include "ui/music_controller.h"
 
 namespace wrapple {
 
@@ -95,6 +96,8 @@ void BuildStartup(Engine& engine) {
   GameObject* data = engine.CreateGameObject("Datacontroller");
   data->AddComponent<Datacontroller>()->Configure(engine.config().Get("Datacontroller"),
                                                   engine.config().Get("ShopData"));
+  GameObject* sound = engine.CreateGameObject("MusicController");
+  sound->AddComponent<MusicController>()->Configure(engine.config().Get("MusicController"));
   BuildMainCamera(engine);
   BuildLoadingPanel(engine, &BuildCanvas(engine)->transform(), kMenuScene);
 }
