@@ -27,7 +27,10 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   app.screenHeight = options.screenHeight;
   app.SetOnline(options.online);
   RegisterScenes(*engine);
-  engine->OpenFirstScene(options.firstScene.empty() ? kStartupScene : options.firstScene);
+  if (options.firstScene.empty() || options.firstScene == kStartupScene)
+    engine->OpenFirstScene(kStartupScene);
+  else
+    OpenSceneDirectly(*engine, options.firstScene);
   return engine;
 }
 

@@ -35,6 +35,10 @@ bool Application::OpenURL(const std::string& url) {
   return urlOpener_ ? urlOpener_(url) : false;
 }
 
+void Application::HapticPulse() {
+  if (Engine* e = Engine::CurrentOrNull()) e->Trace("haptic");
+}
+
 void Application::SetOnline(bool online) {
   online_ = online;
   if (onlineListener_) onlineListener_(online);

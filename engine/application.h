@@ -23,6 +23,9 @@ class Application {
   bool OpenURL(const std::string& url);
   static bool IsOpenableUrl(const std::string& url);
 
+  // One medium-impact haptic pulse (a no-op where the device has none).
+  void HapticPulse();
+
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 

@@ -12,6 +12,13 @@ std::optional<std::string> DataParam::path;
 std::optional<std::string> DataParam::textAsset;
 bool DataParam::loadDoneLevel = false;
 bool DataParam::opengamebegin = false;
+bool DataParam::warningInternetRunTime = false;
+bool DataParam::isDrag = false;
+int DataParam::isDone = 0;
+int DataParam::typeScreen = 0;
+int DataParam::countHint = 0;
+int DataParam::levelHintOrSkip = 0;
+int DataParam::menuStateUI = 0;
 double DataParam::lastShowInter = 0;
 double DataParam::beginShowInter = 0;
 
@@ -85,6 +92,13 @@ void DataParam::ResetForLaunch() {
   textAsset.reset();
   loadDoneLevel = false;
   opengamebegin = false;
+  warningInternetRunTime = false;
+  isDrag = false;
+  isDone = 0;
+  typeScreen = 0;
+  countHint = 0;
+  levelHintOrSkip = 0;
+  menuStateUI = 0;
   lastShowInter = 0;
   beginShowInter = 0;
 }

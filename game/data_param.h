@@ -27,6 +27,21 @@ class DataParam {
   // The first loading screen of the run has started.
   static bool opengamebegin;
 
+  // The level's stretch has ended or the level is lost: obstacles stand still.
+  static bool isDrag;
+  // Which kind of goal the hand holds.
+  static int isDone;
+  // The screen's aspect class.
+  static int typeScreen;
+  // Hints granted this run, and the level (shown number) of the last hint or skip.
+  static int countHint;
+  static int levelHintOrSkip;
+  // The state the main menu opens in: 1 shows the level grid (set when leaving a level).
+  static int menuStateUI;
+
+  // Remote switch: the no-network warning opens by itself while the device is offline.
+  static bool warningInternetRunTime;
+
   // Interstitial pacing clock, wall-clock seconds.
   static double lastShowInter;
   static double beginShowInter;

@@ -7,32 +7,19 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "game/data_param.h"
+#include "game/game_scene.h"
 #include "game/loading_panel.h"
 #include "ui/music_controller.h"
+#include "ui/popup_templates.h"
+#include "ui/ui_builder.h"
 
 namespace wrapple {
 
 namespace {
+using ui::Place;
+using ui::Stretch;
+}  // namespace
 
-// A rect stretched over its parent.
-RectTransform& Stretch(GameObject& object) {
-  RectTransform& rect = RectTransform::Of(object);
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 1};
-  rect.sizeDelta = {0, 0};
-  return rect;
-}
-
-// A rect of a fixed size, anchored at a point of its parent (0..1 on each axis).
-RectTransform& Place(GameObject& object, Vector2 anchor, Vector2 size, Vector2 offset = {}) {
-  RectTransform& rect = RectTransform::Of(object);
-  rect.anchorMin = rect.anchorMax = anchor;
-  rect.sizeDelta = size;
-  rect.SetAnchoredPosition(offset);
-  return rect;
-}
-
-// Every scene looks through a main camera, even one that shows only its UI.
 void BuildMainCamera(Engine& engine) {
   GameObject* camera = engine.CreateGameObject("Main Camera");
   camera->tag = "MainCamera";
@@ -40,17 +27,8 @@ void BuildMainCamera(Engine& engine) {
   camera->AddComponent<Camera>();
 }
 
-GameObject* BuildCanvas(Engine& engine) {
-  GameObject* canvas = engine.CreateGameObject("Canvas");
-  canvas->AddComponent<Canvas>();
-  RectTransform::Of(*canvas);
-  return canvas;
-}
-
-}  // namespace
-
 LoadingPanel* BuildLoadingPanel(Engine& engine, Transform* parent, const std::string& target) {
-  if (!parent) parent = &BuildCanvas(engine)->transform();
+  if (!parent) parent = &ui::Canvas(engine)->transform();
   GameObject* panel = engine.CreateGameObject("LoadingPanel", parent);
   Stretch(*panel);
   auto* loading = panel->AddComponent<LoadingPanel>();
@@ -93,19 +71,15 @@ LoadingPanel* BuildLoadingPanel(Engine& engine, Transform* parent, const std::st
 namespace {
 
 void BuildStartup(Engine& engine) {
-  GameObject* data = engine.CreateGameObject("Datacontroller");
-  data->AddComponent<Datacontroller>()->Configure(engine.config().Get("Datacontroller"),
-                                                  engine.config().Get("ShopData"));
-  GameObject* sound = engine.CreateGameObject("MusicController");
-  sound->AddComponent<MusicController>()->Configure(engine.config().Get("MusicController"));
+  BuildLongLivedObjects(engine);
   BuildMainCamera(engine);
-  BuildLoadingPanel(engine, &BuildCanvas(engine)->transform(), kMenuScene);
+  BuildLoadingPanel(engine, &ui::Canvas(engine)->transform(), kMenuScene);
 }
 
 void BuildMenu(Engine& engine) {
   // The main menu's controls arrive with the menu itself; until then it shows its backdrop.
   BuildMainCamera(engine);
-  GameObject* canvas = BuildCanvas(engine);
+  GameObject* canvas = ui::Canvas(engine);
   GameObject* backdrop = engine.CreateGameObject("Backdrop", &canvas->transform());
   Stretch(*backdrop);
   backdrop->AddComponent<Image>()->sprite = "art/ui/loading_bg.svg";
@@ -116,6 +90,29 @@ void BuildMenu(Engine& engine) {
 void RegisterScenes(Engine& engine) {
   engine.RegisterScene(kStartupScene, BuildStartup);
   engine.RegisterScene(kMenuScene, BuildMenu);
+  engine.RegisterScene(kGameScene, BuildGameScene);
+  RegisterPopupTemplates(engine);
+  RegisterResultPanelTemplate(engine);
+}
+
+void BuildLongLivedObjects(Engine& engine) {
+  GameObject* data = engine.CreateGameObject("Datacontroller");
+  data->AddComponent<Datacontroller>()->Configure(engine.config().Get("Datacontroller"),
+                                                  engine.config().Get("ShopData"));
+  GameObject* sound = engine.CreateGameObject("MusicController");
+  sound->AddComponent<MusicController>()->Configure(engine.config().Get("MusicController"));
+}
+
+void OpenSceneDirectly(Engine& engine, const std::string& scene) {
+  {
+    Engine::BuildScope scope(engine);
+    BuildLongLivedObjects(engine);
+  }
+  // As if the first loading screen had filled: the catalogue is chosen, later bars are quick.
+  DataParam::opengamebegin = true;
+  LoadingPanel::showOpenAds = true;
+  DataParam::LoadInfoLevel();
+  engine.OpenFirstScene(scene);
 }
 
 void ResetProcessStatics() {

@@ -19,6 +19,14 @@ void RegisterScenes(Engine& engine);
 class LoadingPanel;
 LoadingPanel* BuildLoadingPanel(Engine& engine, Transform* parent, const std::string& target);
 
+// Every scene looks through a main camera tagged "MainCamera", even one that shows only its UI.
+void BuildMainCamera(Engine& engine);
+
+// The objects that live for the whole run: the data singleton and the sound player.
+void BuildLongLivedObjects(Engine& engine);
+// Starts a run straight in `scene`, skipping the start-up scene and its loading screen.
+void OpenSceneDirectly(Engine& engine, const std::string& scene);
+
 // Resets the values that live for one run of the process (a fresh launch).
 void ResetProcessStatics();
 

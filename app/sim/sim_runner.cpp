@@ -12,8 +12,11 @@
 #include "data/datacontroller.h"
 #include "desktop/screenshot.h"
 #include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
 #include "engine/ui/event_system.h"
 #include "game/data_param.h"
+#include "game/level_manager.h"
+#include "ui/pop_up_properties.h"
 
 namespace wrapple {
 
@@ -31,6 +34,14 @@ class JsonLinesSink : public TraceSink {
  private:
   std::ostream& out_;
 };
+
+nlohmann::ordered_json OpenPopups(Engine& engine) {
+  nlohmann::ordered_json names = nlohmann::ordered_json::array();
+  for (auto& object : engine.objects())
+    if (object->activeInHierarchy() && object->GetComponent<PopUpProperties>())
+      names.push_back(object->name);
+  return names;
+}
 
 nlohmann::ordered_json DumpState(Engine& engine) {
   nlohmann::ordered_json state;
@@ -53,7 +64,14 @@ nlohmann::ordered_json DumpState(Engine& engine) {
   } else {
     state["camera"] = nullptr;
   }
-  state["popups"] = nlohmann::ordered_json::array();
+  if (LevelManager* level = LevelManager::instance.get()) {
+    state["level"] = {{"stateLevel", static_cast<int>(level->_stateLevel)},
+                      {"lstPiece", level->GetLstPiece()},
+                      {"hint", level->hint && level->hint->gameObject().activeInHierarchy()}};
+  } else {
+    state["level"] = nullptr;
+  }
+  state["popups"] = OpenPopups(engine);
   return state;
 }
 

@@ -1,0 +1,410 @@
+#include "game/game_controller.h"
+
+#include <algorithm>
+
+#include "ads/ads_controller.h"
+#include "ads/event_controller.h"
+#include "data/datacontroller.h"
+#include "engine/engine.h"
+#include "engine/localization/localize.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "game/char_controller.h"
+#include "game/data_param.h"
+#include "game/level_manager.h"
+#include "game/result_panel.h"
+#include "game/scenes.h"
+#include "hand/hand_control.h"
+#include "hand/obstacles.h"
+#include "ui/later_popups.h"
+#include "ui/music_controller.h"
+#include "ui/small_components.h"
+#include "ui/warning_internet_panel.h"
+
+namespace wrapple {
+
+Ref<GameController> GameController::instance;
+
+int GameController::ScreenClass(int width, int height) {
+  float r = static_cast<float>(width) / static_cast<float>(height);
+  if (r <= 6.0f / 13.0f) return -1;
+  if (r <= 0.5f) return 0;
+  if (r <= 0.6f) return 1;
+  return 2;
+}
+
+std::string GameController::ZeroPrefix(int number) {
+  if (number <= 9) return "00";
+  if (number <= 99) return "0";
+  return "";
+}
+
+int GameController::CatalogueLength() const {
+  return static_cast<int>(DataParam::createLevel.info.size());
+}
+
+// ---- A. creation
+
+void GameController::Awake() {
+  DataParam::isDrag = false;
+  DataParam::isDone = 0;
+  engine().application().targetFrameRate = 300;
+  if (!instance) instance = MakeRef(this);
+  if (!_datacontrol) _datacontrol = Datacontroller::instance.get();
+  if (!_musiccontrol) _musiccontrol = MusicController::instance.get();
+  if (btnAnUI) btnAnUI->SetActive(_datacontrol && _datacontrol->nutTest);
+}
+
+// ---- B. first run
+
+void GameController::Start() {
+  if (!_datacontrol) return;  // no data singleton: nothing to play
+  SaveData& save = _datacontrol->saveData;
+  if (save.removeAds)
+    AdsController::HideBanner();
+  else
+    AdsController::ShowBanner();
+  if (save.tut <= 2 && save.currentLevel <= 2) {
+    if (btnHint) btnHint->gameObject().SetActive(false);
+    if (btnSkip) btnSkip->interactable = false;
+  }
+  Loadlevel();
+  cam = Camera::Main(engine());
+  CheckScreen();
+  if (cam) cam->orthographicSize = typeScreen > 0 ? 6.4f : 7.7f;
+  if (!_levelmanager) return;
+
+  if (!resultPanel) {
+    if (GameObject* panel = engine().Instantiate("ResultPanel_0", parentPopUp)) {
+      resultPanel = panel->GetComponent<ResultPanel>();
+      if (resultPanel) {
+        resultPanel->SetRect();
+        panel->SetActive(false);
+      }
+    }
+  }
+  EventController::PLAY_LEVEL_EVENT(save.currentLevel + 1);
+  if (save.session == 1) SendFlowFirstOpen("play_level_");
+
+  struct Intro {
+    int level;
+    bool SaveData::*flag;
+    const char* path;
+  };
+  const Intro intros[] = {{3, &SaveData::showIntro, "IntroPanel_0"},
+                          {119, &SaveData::showIntro2, "IntroPanel_1"},
+                          {249, &SaveData::showIntro3, "IntroPanel_2"}};
+  const Intro* intro = nullptr;
+  for (const Intro& i : intros)
+    if (save.currentLevel == i.level && !(save.*(i.flag))) intro = &i;
+  if (intro) {
+    ShowIntroPanel(intro->path);
+    save.*(intro->flag) = true;
+    if (_musiccontrol) {
+      _musiccontrol->PlaySoundBG(true, 0);
+      if (_musiccontrol->music) _musiccontrol->music->volume = 0.5f;
+    }
+  } else {
+    if (_musiccontrol) _musiccontrol->PlaySoundBG(true, 1);
+    if (!save.rated && save.currentLevel == 5) {
+      ShowRatePanel();
+      save.rated = true;
+    }
+  }
+  SetHand();
+  ShowShopPanel();
+  if (btnShop) btnShop->SetActive(true);
+  DataParam::typeScreen = typeScreen;
+  Debug::Log("type screen:" + std::to_string(typeScreen));
+  AnUI();
+  started_ = true;
+}
+
+// ---- C. loading the level
+
+void GameController::Loadlevel() {
+  SaveData& save = _datacontrol->saveData;
+  int length = CatalogueLength();
+  Debug::Log(std::to_string(length - 1) + "  " + std::to_string(save.currentLevel) + "  " +
+             std::to_string(save.hightestLevel));
+  if (save.currentLevel > length - 1) {
+    Debug::Log("ve 0");
+    save.currentLevel = 0;
+  }
+  GameObject* created = nullptr;
+  if (length > 0) {
+    pathTemp =
+        "AllLevel/level" + std::to_string(DataParam::createLevel.info[save.currentLevel].prefab);
+    created = engine().Instantiate(pathTemp, nullptr);
+  }
+  level = created ? created->GetComponent<LevelManager>() : nullptr;
+  if (level) {
+    _levelmanager = level;
+    if (txtCrrLevel && txtCrrLevel->localize && txtCrrLevel->text) {
+      txtCrrLevel->localize->SetTerm("level xx");
+      std::string label = txtCrrLevel->text->text;
+      auto at = label.find("xx");
+      if (at != std::string::npos) label.replace(at, 2, std::to_string(save.currentLevel + 1));
+      txtCrrLevel->text->text = label;
+    }
+    _levelmanager->OnStart();
+    return;
+  }
+  if (created) engine().Destroy(created);
+  Debug::Log("null");
+  if (length == 0) {
+    // Nothing to play at all: stay on an empty scene rather than reload it forever.
+    Debug::LogError("=====The level catalogue is empty=====");
+    return;
+  }
+  if (save.currentLevel == save.hightestLevel && save.currentLevel < length) ++save.hightestLevel;
+  if (++save.currentLevel > length) save.currentLevel = 0;
+  engine().LoadScene(kGameScene);
+  Debug::LogError("ko co lv do :D");
+}
+
+// ---- D. aspect class
+
+int GameController::CheckScreen() {
+  const Application& app = engine().application();
+  typeScreen = ScreenClass(app.screenWidth, app.screenHeight);
+  return typeScreen;
+}
+
+// ---- E, F. driving the level
+
+bool GameController::CheckPanelActive() const {
+  auto open = [](const PopUpProperties* p) { return p && p->gameObject().activeSelf(); };
+  return open(warningInternetPanel) || open(introPanel) || open(ratePanel) || open(shopPanel);
+}
+
+bool GameController::CheckResultPanel() const {
+  return resultPanel && resultPanel->gameObject().activeSelf();
+}
+
+void GameController::Update() {
+  ActiveRunTimeWarningInternet();
+  if (CheckPanelActive()) return;
+  float dt = static_cast<float>(Time::deltaTime());
+  if (_levelmanager) _levelmanager->OnUpdate(dt);
+  ResultZoom(dt);
+}
+
+void GameController::FixedUpdate() {
+  if (!CheckPanelActive() && _levelmanager)
+    _levelmanager->OnFixedUpdate(static_cast<float>(Time::fixedDeltaTime()));
+}
+
+// ---- G. hint
+
+void GameController::BtnHint() {
+  if (!_levelmanager) return;
+  if (_musiccontrol) _musiccontrol->SoundClickButton();
+  if (_datacontrol->anAds) {
+    EventHint();
+    return;
+  }
+  if (CheckInterNet()) {
+    ShowWarningInternetPanel();
+    _levelmanager->AllObjectConLac(false);
+    Debug::LogError("show warning internet popup");
+  } else {
+    AdsController::ShowVideo([this] { EventHint(); }, "hint");
+  }
+  EventController::FOLLOW_BUTTON_GAMEPLAY("hint");
+}
+
+void GameController::EventHint() {
+  if (!_levelmanager) return;
+  if (_levelmanager->hint) _levelmanager->hint->gameObject().SetActive(true);
+  if (btnHint) btnHint->interactable = false;
+  DataParam::levelHintOrSkip = _datacontrol->saveData.currentLevel + 1;
+  EventController::AB_HINT(++DataParam::countHint);
+}
+
+// ---- H. skip
+
+void GameController::BtnSkip(const std::string& name) {
+  if (!_levelmanager) return;
+  if (_datacontrol->anAds) {
+    EventSkipLevel();
+    return;
+  }
+  if (CheckInterNet()) {
+    ShowWarningInternetPanel();
+    _levelmanager->AllObjectConLac(false);
+    Debug::LogError("show warning internet popup");
+  } else {
+    if (_musiccontrol) _musiccontrol->SoundClickButton();
+    AdsController::ShowVideo([this] { EventSkipLevel(); }, name);
+  }
+  EventController::FOLLOW_BUTTON_GAMEPLAY(name);
+}
+
+void GameController::EventSkipLevel() {
+  if (_musiccontrol) {
+    _musiccontrol->StopAllMusic();
+    _musiccontrol->StopAllSound();
+  }
+  SaveData& save = _datacontrol->saveData;
+  int length = CatalogueLength();
+  if (save.tut <= 2) ++save.tut;
+  DataParam::levelHintOrSkip = save.currentLevel + 1;
+  if (save.currentLevel == save.hightestLevel && save.currentLevel < length) ++save.hightestLevel;
+  if (++save.currentLevel >= length) save.currentLevel = 0;
+  engine().LoadScene(kGameScene);
+}
+
+// ---- I. next and replay
+
+void GameController::BtnNext() {
+  if (isClickNext) return;
+  isClickNext = true;
+  if (_musiccontrol) _musiccontrol->SoundClickButton();
+  SaveData& save = _datacontrol->saveData;
+  if (++save.currentLevel >= CatalogueLength()) save.currentLevel = 0;
+  if (_musiccontrol) {
+    _musiccontrol->StopAllMusic();
+    _musiccontrol->StopAllSound();
+  }
+  engine().LoadSceneAsync(kGameScene);
+  _datacontrol->ShowInter();
+  EventController::FOLLOW_BUTTON_GAMEPLAY("next");
+}
+
+void GameController::BtnReplay() {
+  if (isClickReplay) return;
+  isClickReplay = true;
+  if (_musiccontrol) {
+    _musiccontrol->SoundClickButton();
+    _musiccontrol->StopAllMusic();
+    _musiccontrol->StopAllSound();
+  }
+  engine().LoadSceneAsync(kGameScene);
+  _datacontrol->ShowInter();
+  EventController::FOLLOW_BUTTON_GAMEPLAY("replay");
+}
+
+// ---- J. back to the level grid
+
+void GameController::BtnBackSelectLV() {
+  if (!_levelmanager) return;
+  AdsController::HideBanner();
+  if (_musiccontrol) _musiccontrol->SoundClickButton();
+  // The main menu opens on its level grid once it exists.
+  DataParam::menuStateUI = 1;
+  if (loadingPanel) {
+    loadingPanel->SetActive(true);
+    loadingPanel->transform().SetAsLastSibling();
+  }
+  if (_musiccontrol) {
+    _musiccontrol->PlaySoundBG(true, 0);
+    _musiccontrol->StopAllSound();
+  }
+  EventController::FOLLOW_BUTTON_GAMEPLAY("selectlevel");
+  _datacontrol->ShowInter();
+}
+
+void GameController::BtnShop() {
+  if (shopPanel) shopPanel->OpenMe();
+  EventController::FOLLOW_BUTTON_GAMEPLAY("icon_shop_click");
+}
+
+// ---- K. test toggle
+
+void GameController::BtnAnUI() {
+  if (++countTabAnUI > 1) {
+    countTabAnUI = 0;
+    _datacontrol->anUI = !_datacontrol->anUI;
+    AnUI();
+  }
+}
+
+void GameController::AnUI() {
+  Color c = _datacontrol && _datacontrol->anUI ? colorAn : colorHien;
+  for (auto* list : {&imageAn, &textAn, &skeAn})
+    for (Graphic* g : *list)
+      if (g) g->color = c;
+}
+
+void GameController::ShowInterIf() {
+  _datacontrol->ShowInter();
+}
+
+// ---- L. losing
+
+void GameController::LoseFunc(ObjectLose* _loseObj, Vector3 pointEffect) {
+  DataParam::isDrag = true;
+  if (_musiccontrol) _musiccontrol->SoundTouchLoseObj();
+  SetEf_Ex({pointEffect.x, pointEffect.y});
+  _loseObjectTemp = _loseObj;
+  if (_levelmanager) _levelmanager->CheckState(1);
+  if (_loseObjectTemp) _loseObjectTemp->OnLose();
+}
+
+void GameController::SetEf_Ex(Vector2 other) {
+  if (DataParam::isDrag && particle_Ex && !particle_Ex->activeSelf()) {
+    particle_Ex->transform().SetPosition({other.x, other.y, 0});
+    particle_Ex->SetActive(true);
+  }
+}
+
+// ---- M. result zoom
+
+void GameController::SetZoomInfo(Transform* _pointZoom, float _maxOrtho, float _speedZoom,
+                                 float _speedMoveCam) {
+  Vector3 target = _pointZoom ? _pointZoom->position() : Vector3{};
+  float z = cam ? cam->transform().position().z : -10;
+  pointZoom = {target.x - 0.22f, target.y + 1.33f, z};
+  maxOrtho = _maxOrtho;
+  speedZoom = _speedZoom;
+  speedMoveCam = _speedMoveCam;
+}
+
+void GameController::ResultZoom(float deltaTime) {
+  if (!cam || !CheckResultPanel() || cam->orthographicSize >= maxOrtho) return;
+  cam->orthographicSize += speedZoom * deltaTime;
+  float t = std::clamp(speedMoveCam, 0.0f, 1.0f);
+  Vector3 p = cam->transform().position();
+  cam->transform().SetPosition(p + (pointZoom - p) * t);
+  if (cam->orthographicSize >= maxOrtho) cam->orthographicSize = maxOrtho;
+}
+
+void GameController::ShowResultPanel(const std::string& nameAnim) {
+  if (resultPanel) resultPanel->OpenMe(nameAnim);
+}
+
+void GameController::Vibrate() {
+  if (_datacontrol && !_datacontrol->saveData.offvibra) engine().application().HapticPulse();
+}
+
+void GameController::SetHand() {
+  if (!_levelmanager || !_levelmanager->charController || !_datacontrol) return;
+  HandControl* hand = _levelmanager->charController->hand;
+  const auto& skins = _datacontrol->shopData.shopInfo;
+  int index = _datacontrol->saveData.currentHand;
+  if (hand && hand->spHand && index >= 0 && index < static_cast<int>(skins.size()))
+    hand->spHand->sprite = skins[index].sp;
+}
+
+// ---- N. first-launch flow
+
+void GameController::SendFlowFirstOpen(const std::string& what) {
+  int n = _datacontrol->saveData.currentLevel + 1;
+  nameTempFlowFirstOpen = ZeroPrefix(n);
+  EventController::FLOW_FIRST_OPEN(what + nameTempFlowFirstOpen + std::to_string(n));
+}
+
+void GameController::FirstOpenWin() {
+  if (_datacontrol && _datacontrol->saveData.session == 1) SendFlowFirstOpen("win_level_");
+}
+
+void GameController::FirstOpenLose() {
+  if (_datacontrol && _datacontrol->saveData.session == 1) SendFlowFirstOpen("lose_level_");
+}
+
+}  // namespace wrapple

@@ -1,0 +1,145 @@
+#include "game/game_scene.h"
+
+#include "engine/animation/animator.h"
+#include "engine/engine.h"
+#include "engine/localization/localize.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/shadow.h"
+#include "game/game_controller.h"
+#include "game/loading_panel.h"
+#include "game/result_panel.h"
+#include "game/scenes.h"
+#include "ui/popup_templates.h"
+#include "ui/small_components.h"
+#include "ui/ui_builder.h"
+
+namespace wrapple {
+
+namespace {
+
+constexpr Color kWhite{1, 1, 1, 1};
+
+// A clip that only calls `operation` at `time` and sets a property along the way.
+AnimationClip PopClip(double eventTime, const std::string& operation) {
+  AnimationClip clip;
+  clip.duration = 0.45;
+  clip.events.push_back({eventTime, operation});
+  clip.curves.push_back(
+      {"cardScale", FloatCurve({{0, 0.6f, Ease::OutQuad}, {0.3, 1.05f}, {0.45, 1.0f}})});
+  return clip;
+}
+
+TextNeedTranslate* Translated(Text* text) {
+  auto* t = text->gameObject().AddComponent<TextNeedTranslate>();
+  t->text = text;
+  t->localize = text->gameObject().GetComponent<Localize>();
+  return t;
+}
+
+}  // namespace
+
+void RegisterResultPanelTemplate(Engine& engine) {
+  engine.resources().RegisterTemplate("ResultPanel_0", [](Engine& e, Transform* parent) {
+    GameObject* root = e.CreateGameObject("ResultPanel_0", parent);
+    auto* panel = root->AddComponent<ResultPanel>();
+    ui::BuildPopupFrame(e, parent, "ResultPanel_0", *panel, "");
+    Transform& card = *root->transform().Find("Card");
+
+    panel->winFace =
+        &ui::AddImage(e, card, "WinFace", "art/ui/star_big.svg", {0.5f, 0.78f}, {300, 300})
+             ->gameObject();
+    ui::AddText(e, card, "WinTitle", "wintitle", 80, {0.85f, 0.45f, 0.05f, 1}, {0.5f, 1.0f},
+                {780, 140}, {0, -125})
+        ->transform()
+        .SetParent(&panel->winFace->transform(), true);
+    panel->loseFace =
+        &ui::AddImage(e, card, "LoseFace", "art/ui/sad_face.svg", {0.5f, 0.78f}, {300, 300})
+             ->gameObject();
+    ui::AddText(e, card, "LoseTitle", "losetitle", 80, {0.1f, 0.35f, 0.7f, 1}, {0.5f, 1.0f},
+                {780, 140}, {0, -125})
+        ->transform()
+        .SetParent(&panel->loseFace->transform(), true);
+    panel->desText = Translated(ui::AddText(e, card, "DesText", "windes1", 50,
+                                            {0.25f, 0.25f, 0.3f, 1}, {0.5f, 0.56f}, {780, 160}));
+
+    panel->btnNext =
+        &ui::AddButton(e, card, "BtnNext", "art/ui/button_green.svg", "next", {0.5f, 0.36f},
+                       {560, 150}, {}, "BtnNext", [panel] { panel->BtnNext(); })
+             ->gameObject();
+    panel->btnSkip = &ui::AddButton(
+                          e, card, "BtnSkip", "art/ui/button_orange.svg", "skip", {0.5f, 0.36f},
+                          {560, 150}, {}, "BtnSkip", [panel] { panel->BtnSkip("skip"); }, "skip")
+                          ->gameObject();
+    ui::AddButton(e, card, "BtnReplay", "art/ui/button_blue.svg", "replay", {0.27f, 0.17f},
+                  {380, 140}, {}, "BtnReplay", [panel] { panel->BtnReplay(); });
+    ui::AddButton(e, card, "BtnSelectLevel", "art/ui/button_grey.svg", "levels", {0.73f, 0.17f},
+                  {380, 140}, {}, "BtnSelectLevel", [panel] { panel->BtnSelectLevel(); });
+
+    panel->anim = root->AddComponent<Animator>();
+    panel->anim->AddState("WinPanel_anim", PopClip(0.35, "EventBtnWinDisplay"));
+    panel->anim->AddState("LoseAnim", PopClip(0.35, "EventBtnLoseDisplay"));
+    return root;
+  });
+}
+
+void BuildGameScene(Engine& engine) {
+  BuildMainCamera(engine);
+
+  GameObject* backdrop = engine.CreateGameObject("Backdrop");
+  backdrop->transform().localPosition = {0, 0, 5};
+  auto* sky = backdrop->AddComponent<SpriteRenderer>();
+  sky->sprite = "art/ui/loading_bg.svg";
+  sky->size = {12, 21.3f};
+  sky->sortingOrder = -100;
+
+  GameObject* effect = engine.CreateGameObject("Particle_Ex");
+  effect->AddComponent<ParticleEffect>()->color = {1, 0.35f, 0.2f, 1};
+  effect->SetActive(false);
+
+  GameObject* canvas = ui::Canvas(engine);
+  GameObject* gameplay = engine.CreateGameObject("UI_Gameplay", &canvas->transform());
+  ui::Stretch(*gameplay);
+  auto* controller = engine.CreateGameObject("GameController")->AddComponent<GameController>();
+  GameController& gc = *controller;
+
+  Text* label = ui::AddText(engine, gameplay->transform(), "TxtCrrLevel", "level xx", 70, kWhite,
+                            {0.5f, 1.0f}, {700, 120}, {0, -110});
+  label->gameObject().AddComponent<Shadow>()->effectColor = {0.05f, 0.2f, 0.45f, 0.6f};
+  gc.txtCrrLevel = Translated(label);
+  gc.btnHint =
+      ui::AddButton(engine, gameplay->transform(), "BtnHint", "art/ui/button_orange.svg", "hint",
+                    {0.25f, 0.0f}, {380, 140}, {0, 130}, "BtnHint", [&gc] { gc.BtnHint(); });
+  gc.btnSkip = ui::AddButton(
+      engine, gameplay->transform(), "BtnSkipGameplay", "art/ui/button_blue.svg", "skip",
+      {0.75f, 0.0f}, {380, 140}, {0, 130}, "BtnSkip", [&gc] { gc.BtnSkip("skip"); }, "skip");
+  gc.btnShop =
+      &ui::AddButton(engine, gameplay->transform(), "BtnShop", "art/ui/button_green.svg", "shop",
+                     {1.0f, 1.0f}, {220, 110}, {-140, -110}, "BtnShop", [&gc] { gc.BtnShop(); })
+           ->gameObject();
+  gc.btnShop->SetActive(false);
+  Button* toggle = ui::AddButton(engine, gameplay->transform(), "BtnAnUI", "", "", {0.0f, 1.0f},
+                                 {160, 160}, {80, -80}, "BtnAnUI", [&gc] { gc.BtnAnUI(); });
+  toggle->gameObject().GetComponent<Image>()->color = {1, 1, 1, 0};
+  gc.btnAnUI = &toggle->gameObject();
+  gc.imageAn = {gc.btnHint->gameObject().GetComponent<Image>(),
+                gc.btnSkip->gameObject().GetComponent<Image>(), gc.btnShop->GetComponent<Image>()};
+  gc.textAn = {label};
+
+  gc.view_uigameplay = gameplay->AddComponent<Animator>();
+  AnimationClip slideAway;
+  slideAway.duration = 0.35;
+  slideAway.curves.push_back({"position.y", FloatCurve({{0, 0, Ease::InQuad}, {0.35, 2600}})});
+  gc.view_uigameplay->AddState("OffUI_Gameplay", slideAway);
+
+  GameObject* popups = engine.CreateGameObject("PopUps", &canvas->transform());
+  ui::Stretch(*popups);
+  gc.parentPopUp = &popups->transform();
+
+  LoadingPanel* back = BuildLoadingPanel(engine, &canvas->transform(), kMenuScene);
+  back->gameObject().SetActive(false);
+  gc.loadingPanel = &back->gameObject();
+  gc.particle_Ex = effect;
+}
+
+}  // namespace wrapple

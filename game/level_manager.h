@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace wrapple {
+
+class BoxDetectedWrap;
+class CharController;
+class GameController;
+class LineRenderer;
+class MusicController;
+class ObjectLose;
+class ObjectShot;
+
+enum class Statelevel { begin = 0, lose = 1, win = 2 };
+
+// The running level: its state and result sequence, the driving of its character, obstacles
+// and shooters, the hint line of the first levels, and the list of live rope pieces.
+class LevelManager : public Component {
+ public:
+  static Ref<LevelManager> instance;
+
+  int indexSoundFinishToLose = 0;
+  int indexSoundFinishToLose2 = 0;
+  int indexSoundPopupLose = 0;
+  int indexSoundBtnLoseDisplay = 0;
+  int indexSoundFinishToWin = 0;
+  int indexSoundPopupWin = 0;
+  int indexSoundBtnWinDisplay = 0;
+  float maxZoomLose = 1;
+  float maxZoomWin = 1;
+  float speedZoom = 10;
+  float speedMoveCam = 1;
+  CharController* charController = nullptr;
+  Transform* centerWinZoom = nullptr;
+  Transform* centerLoseZoom = nullptr;
+  Transform* centerLoseZoom2 = nullptr;
+  Statelevel _stateLevel = Statelevel::begin;
+  std::vector<Ref<GameObject>> lstPiece;
+  Transform* pointStart = nullptr;
+  GameObject* boxlose = nullptr;
+  GameObject* boxnormal = nullptr;
+  GameObject* boxWin = nullptr;
+  int countObjectWin = 0;
+  LineRenderer* hint = nullptr;
+  GameObject* tut = nullptr;
+  std::vector<Vector3> lstPoshint;
+  GameController* _gamecontrol = nullptr;
+  MusicController* _musiccontrol = nullptr;
+  std::vector<ObjectLose*> objectLose;
+  std::vector<BoxDetectedWrap*> boxDetectedWrap;
+  std::vector<ObjectShot*> objectShot;
+
+  void OnStart();
+  void OnUpdate(float deltaTime);
+  void OnFixedUpdate(float deltaTime);
+  void UpdateForLoseObject(float deltaTime);
+  void UpdateForShotObject(float deltaTime);
+  // Asks for a result: 1 a loss, 2 a win; only the first request of each kind runs.
+  void CheckState(int state);
+  Routine DelayState(int _sateDl);
+  void DisplayLose();
+  void DisplayWin();
+  void AllObjectConLac(bool play);
+  void SetLstPiece(GameObject* _obj);
+  int GetLstPiece() const { return static_cast<int>(lstPiece.size()); }
+  void ClearWhenDieRope();
+  // Fills the lists, the goal count and the hint points from the level's objects.
+  void LoadAllHint();
+
+ private:
+  void ShowHint(bool show);
+  void ClearHazards();
+  void ResetOutlines();
+  float CameraSize() const;
+};
+
+}  // namespace wrapple

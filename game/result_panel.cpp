@@ -1,0 +1,93 @@
+#include "game/result_panel.h"
+
+#include "ads/ads_controller.h"
+#include "ads/event_controller.h"
+#include "data/datacontroller.h"
+#include "engine/animation/animator.h"
+#include "engine/engine.h"
+#include "engine/localization/localize.h"
+#include "game/data_param.h"
+#include "game/game_controller.h"
+#include "game/level_manager.h"
+#include "ui/later_popups.h"
+#include "ui/music_controller.h"
+#include "ui/small_components.h"
+
+namespace wrapple {
+
+void ResultPanel::OpenMe(const std::string& nameAnim) {
+  AdsController::ShowNativeAdsCenterd();
+  if (moreGameObj) moreGameObj->SetActive(false);
+  if (moreGamePanel) moreGamePanel->Close();
+  PopUpProperties::OpenMe();
+  if (!gameController) gameController = GameController::instance.get();
+  if (anim) anim->Play(nameAnim);
+  LevelManager* level = gameController ? gameController->_levelmanager : nullptr;
+  Datacontroller* data = Datacontroller::instance.get();
+  int currentLevel = data ? data->saveData.currentLevel : 0;
+  MusicController* music = MusicController::instance.get();
+  bool lost = nameAnim == "LoseAnim";
+  if (btnNext) btnNext->SetActive(!lost);
+  if (btnSkip) btnSkip->SetActive(lost);
+  if (winFace) winFace->SetActive(!lost);
+  if (loseFace) loseFace->SetActive(lost);
+  std::string term;
+  if (lost) {
+    if (level) {
+      indexSoundBtnDisplay = level->indexSoundBtnLoseDisplay;
+      indexSoundPopUp = level->indexSoundPopupLose;
+    }
+    if (music) music->PlaySoundLosePopUp(true, indexSoundPopUp);
+    EventController::LOSE_LEVEL_EVENT(currentLevel + 1);
+    term = "losedes" + std::to_string(engine().random().Range(1, 10));
+    if (desText && desText->localize) desText->localize->SetTerm(term);
+    if (gameController) gameController->FirstOpenLose();
+  } else {
+    if (level) {
+      indexSoundBtnDisplay = level->indexSoundBtnWinDisplay;
+      indexSoundPopUp = level->indexSoundPopupWin;
+    }
+    if (music) music->PlaySoundWinPopUp(true, indexSoundPopUp);
+    if (static_cast<int>(DataParam::createLevel.info.size()) == currentLevel + 1 && moreGamePanel)
+      moreGamePanel->Open();
+    EventController::WIN_LEVEL_EVENT(currentLevel + 1);
+    if (gameController) gameController->FirstOpenWin();
+    term = "windes" + std::to_string(engine().random().Range(1, 11));
+    if (desText && desText->localize) desText->localize->SetTerm(term);
+  }
+}
+
+void ResultPanel::BtnNext() {
+  if (gameController) gameController->BtnNext();
+}
+void ResultPanel::BtnReplay() {
+  if (gameController) gameController->BtnReplay();
+}
+void ResultPanel::BtnSelectLevel() {
+  if (gameController) gameController->BtnBackSelectLV();
+}
+void ResultPanel::BtnSkip(const std::string& name) {
+  if (gameController) gameController->BtnSkip(name);
+}
+
+void ResultPanel::EventBtnLoseDisplay() {
+  if (MusicController* music = MusicController::instance.get())
+    music->PlaySoundBtnLoseDisplay(true, indexSoundBtnDisplay);
+}
+
+void ResultPanel::OnDisable() {
+  Debug::Log("disable result panel");
+  AdsController::HideNativeAds();
+}
+
+void ResultPanel::RegisterAnimationEvents(AnimationEventTable& table) {
+  PopUpProperties::RegisterAnimationEvents(table);
+  table.Add("EventBtnLoseDisplay", [this] { EventBtnLoseDisplay(); });
+  table.Add("EventBtnWinDisplay", [this] { EventBtnWinDisplay(); });
+  // The opening animation grows the card, not the popup, which keeps its laid-out scale.
+  table.AddProperty("cardScale", [this](float s) {
+    if (Transform* card = transform().Find("Card")) card->localScale = {s, s, 1};
+  });
+}
+
+}  // namespace wrapple

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "engine/object.h"
+
+namespace wrapple {
+
+class IntroPanel;
+class ManagerLevelMode1;
+class PopUpProperties;
+class RatingManager;
+class RemoveAdsPopUp;
+class SettingPopUp;
+class ShopPanel;
+class WarningInterNetPanel;
+
+// Base of the scene controllers: owns the scene's popups, each created from its template the
+// first time it is shown and reopened afterwards, and watches the network.
+class UIProperties : public Component {
+ public:
+  ManagerLevelMode1* selectLevel = nullptr;
+  WarningInterNetPanel* warningInternetPanel = nullptr;
+  ShopPanel* shopPanel = nullptr;
+  RatingManager* ratePanel = nullptr;
+  Transform* parentPopUp = nullptr;
+  IntroPanel* introPanel = nullptr;
+  SettingPopUp* settingPanel = nullptr;
+  RemoveAdsPopUp* removeAdsPopup = nullptr;
+
+  void ShowSelectLevel();
+  void ShowRemoveAdsPanel();
+  void ShowSettingPanel();
+  void ShowWarningInternetPanel();
+  void ShowIntroPanel(const std::string& name);
+  void ShowShopPanel();
+  void ShowRatePanel();
+
+  // True when the device reports no network connection at all.
+  bool CheckInterNet() const;
+  // Every frame: the no-network warning while the remote switch asks for it and we are offline.
+  void ActiveRunTimeWarningInternet();
+
+ protected:
+  // The creation rule: the cached popup, or a new one from the template laid out under
+  // `parentPopUp`; nullptr (logged) when the path holds no such popup.
+  template <class T>
+  T* Create(T*& cached, const std::string& path) {
+    if (!cached) cached = dynamic_cast<T*>(Instantiate(path));
+    return cached;
+  }
+
+ private:
+  PopUpProperties* Instantiate(const std::string& path);
+};
+
+}  // namespace wrapple
