@@ -27,6 +27,7 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   app.screenHeight = options.screenHeight;
   app.SetOnline(options.online);
   RegisterScenes(*engine);
+  if (options.prepare) options.prepare(*engine);
   if (options.firstScene.empty() || options.firstScene == kStartupScene)
     engine->OpenFirstScene(kStartupScene);
   else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,6 +25,8 @@ struct LaunchOptions {
   int screenWidth = 1080;
   int screenHeight = 2340;
   bool online = true;
+  // Runs once the scenes are registered, before the first one opens (tests add templates).
+  std::function<void(Engine&)> prepare;
 };
 
 // The shipped content folder: $WRAPPLE_CONTENT when set, else the one this build came from.

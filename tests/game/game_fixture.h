@@ -1,0 +1,97 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/launch.h"
+#include "data/datacontroller.h"
+#include "engine/render/line_renderer.h"
+#include "game/data_param.h"
+#include "game/game_controller.h"
+#include "game/level_manager.h"
+#include "game/scenes.h"
+#include "hand/obstacles.h"
+#include "support/temp_dir.h"
+#include "support/trace_capture.h"
+
+namespace wrapple::testing {
+
+// A deadly object that counts how often the level drives it.
+class CountingObstacle : public ObjectLose {
+ public:
+  int updates = 0;
+  void TypeObjectFunc(float) override { ++updates; }
+};
+
+// Runs the game scene on a catalogue of `levels` entries whose templates are small test
+// levels; template numbers listed in `missing` have no template.
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void Launch(int levels, const std::string& savedata, std::vector<int> missing = {},
+              int width = 1080, int height = 2340) {
+    nlohmann::json info = nlohmann::json::array();
+    for (int i = 1; i <= levels; ++i) info.push_back({{"level", i}, {"prefab", i}});
+    content.Write("TextAsset/Level.json", nlohmann::json{{"version", "t"}, {"info", info}}.dump());
+    content.Write("config/Datacontroller.json", R"({"debug": true})");
+    LaunchOptions options;
+    options.contentRoots = {content.str(), DefaultContentDir()};
+    options.firstScene = kGameScene;
+    options.trace = &trace;
+    options.screenWidth = width;
+    options.screenHeight = height;
+    options.http.simulated = true;
+    options.prepare = [levels, missing, savedata, this](Engine& e) {
+      e.store().SetString("savedata", savedata);
+      for (int i = 1; i <= levels; ++i)
+        if (std::find(missing.begin(), missing.end(), i) == missing.end())
+          e.resources().RegisterTemplate(
+              "AllLevel/level" + std::to_string(i),
+              [this](Engine& en, Transform* parent) { return BuildTestLevel(en, parent); });
+    };
+    engine.reset();
+    engine = LaunchGame(options);
+    Frames(1);
+  }
+
+  // Root with a level manager, a hint line of three points, zoom centres and one obstacle.
+  GameObject* BuildTestLevel(Engine& e, Transform* parent) {
+    GameObject* root = e.CreateGameObject("level", parent);
+    auto* level = root->AddComponent<LevelManager>();
+    auto child = [&](const char* name, Vector3 at) {
+      GameObject* o = e.CreateGameObject(name, &root->transform());
+      o->transform().localPosition = at;
+      return o;
+    };
+    level->centerWinZoom = &child("centerWinZoom", {1, 2, 0})->transform();
+    level->centerLoseZoom = &child("centerLoseZoom", {-1, -2, 0})->transform();
+    level->centerLoseZoom2 = &child("centerLoseZoom2", {3, 4, 0})->transform();
+    level->pointStart = &child("pointStart", {0, -3, 0})->transform();
+    GameObject* hint = child("hint", {});
+    level->hint = hint->AddComponent<LineRenderer>();
+    for (int i = 0; i < 3; ++i)
+      e.CreateGameObject("p", &hint->transform())->transform().localPosition = {float(i), 1, 0};
+    level->boxlose = child("boxlose", {});
+    obstacle = e.CreateGameObject("spikes", &level->boxlose->transform())
+                   ->AddComponent<CountingObstacle>();
+    level->boxWin = child("boxWin", {});
+    child("goal", {})->transform().SetParent(&level->boxWin->transform(), false);
+    level->boxnormal = child("boxnormal", {});
+    level->indexSoundFinishToLose = 0;
+    level->indexSoundFinishToLose2 = 1;
+    level->LoadAllHint();
+    return root;
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine->Frame(1.0 / 60);
+  }
+  GameController& game() { return *GameController::instance; }
+  LevelManager& level() { return *LevelManager::instance; }
+  SaveData& save() { return Datacontroller::instance->saveData; }
+
+  TempDir content;
+  TraceCapture trace;
+  std::unique_ptr<Engine> engine;
+  CountingObstacle* obstacle = nullptr;
+};
+
+}  // namespace wrapple::testing
