@@ -76,6 +76,7 @@ void ResultPanel::EventBtnLoseDisplay() {
 }
 
 void ResultPanel::OnDisable() {
+  PopUpProperties::OnDisable();
   Debug::Log("disable result panel");
   AdsController::HideNativeAds();
 }

@@ -1,6 +1,7 @@
 #include "ui/pop_up_properties.h"
 
 #include "data/datacontroller.h"
+#include "engine/engine.h"
 #include "ui/music_controller.h"
 
 namespace wrapple {
@@ -20,10 +21,27 @@ void PopUpProperties::SetRect() {
 
 void PopUpProperties::OpenMe() {
   gameObject().SetActive(true);
+  TraceOpen();  // a popup created a moment ago is already on
 }
 
 void PopUpProperties::OpenMe(const std::string& /*desText*/) {
   OpenMe();
+}
+
+void PopUpProperties::TraceOpen() {
+  if (tracedOpen_) return;
+  tracedOpen_ = true;
+  engine().Trace("popup", {{"name", gameObject().name}, {"open", true}});
+}
+
+void PopUpProperties::OnEnable() {
+  if (rect) TraceOpen();  // not while its template is still being built
+}
+
+void PopUpProperties::OnDisable() {
+  if (!tracedOpen_) return;
+  tracedOpen_ = false;
+  engine().Trace("popup", {{"name", gameObject().name}, {"open", false}});
 }
 
 void PopUpProperties::EndEvent() {

@@ -30,10 +30,17 @@ class PopUpProperties : public Component, public AnimationEventReceiver {
   virtual void CloseMe();
 
   void RegisterAnimationEvents(AnimationEventTable& table) override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  protected:
   // A laid-out popup is drawn a hair larger than its parent, so no seam shows at the edges.
   Vector2 scale{1.005f, 1.005f};
+
+ private:
+  // Writes the popup's opening to the trace once per time it is shown.
+  void TraceOpen();
+  bool tracedOpen_ = false;
 };
 
 }  // namespace wrapple
