@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
+#include "game/character_template.h"
 #include "game/data_param.h"
 #include "game/game_scene.h"
 #include "game/loading_panel.h"
@@ -93,6 +94,7 @@ void RegisterScenes(Engine& engine) {
   engine.RegisterScene(kGameScene, BuildGameScene);
   RegisterPopupTemplates(engine);
   RegisterResultPanelTemplate(engine);
+  RegisterCharacterTemplate(engine);
 }
 
 void BuildLongLivedObjects(Engine& engine) {

@@ -6,10 +6,13 @@ namespace wrapple {
 
 class SpriteRenderer;
 
-// The stretching hand at the end of the character's arm. Its behaviour joins later.
+// The stretching hand at the end of the character's arm. It has no engine calls of its own: the
+// character drives it through the On... calls. Steering, catching and the return join later;
+// for now the calls do nothing.
 class HandControl : public Component {
  public:
-  SpriteRenderer* spHand = nullptr;
+  SpriteRenderer* spHand = nullptr;  // the hand's skin, set by the shop
+
   virtual void OnAwake() {}
   virtual void OnStart() {}
   virtual void OnUpdate(float /*deltaTime*/) {}
