@@ -9,6 +9,7 @@
 #include "game/character_template.h"
 #include "game/data_param.h"
 #include "game/game_scene.h"
+#include "game/level_template.h"
 #include "game/loading_panel.h"
 #include "ui/music_controller.h"
 #include "ui/popup_templates.h"
@@ -95,6 +96,7 @@ void RegisterScenes(Engine& engine) {
   RegisterPopupTemplates(engine);
   RegisterResultPanelTemplate(engine);
   RegisterCharacterTemplate(engine);
+  RegisterLevels(engine);
 }
 
 void BuildLongLivedObjects(Engine& engine) {

@@ -23,13 +23,14 @@ class CountingObstacle : public ObjectLose {
 };
 
 // Runs the game scene on a catalogue of `levels` entries whose templates are small test
-// levels; template numbers listed in `missing` have no template.
+// levels; the entries listed in `missing` (1-based) have no template. Test templates are
+// numbered from 101 so that no shipped level map stands in for a missing one.
 class GameSceneTest : public ::testing::Test {
  protected:
   void Launch(int levels, const std::string& savedata, std::vector<int> missing = {},
               int width = 1080, int height = 2340) {
     nlohmann::json info = nlohmann::json::array();
-    for (int i = 1; i <= levels; ++i) info.push_back({{"level", i}, {"prefab", i}});
+    for (int i = 1; i <= levels; ++i) info.push_back({{"level", i}, {"prefab", 100 + i}});
     content.Write("TextAsset/Level.json", nlohmann::json{{"version", "t"}, {"info", info}}.dump());
     content.Write("config/Datacontroller.json", R"({"debug": true})");
     LaunchOptions options;
@@ -44,7 +45,7 @@ class GameSceneTest : public ::testing::Test {
       for (int i = 1; i <= levels; ++i)
         if (std::find(missing.begin(), missing.end(), i) == missing.end())
           e.resources().RegisterTemplate(
-              "AllLevel/level" + std::to_string(i),
+              "AllLevel/level" + std::to_string(100 + i),
               [this](Engine& en, Transform* parent) { return BuildTestLevel(en, parent); });
     };
     engine.reset();

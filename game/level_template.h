@@ -1,0 +1,15 @@
+#pragma once
+
+namespace wrapple {
+
+class Engine;
+class GameObject;
+
+// Makes a freshly built level map a level: its LevelManager with the map's tuning values and
+// parts, and the lists filled from its objects.
+void AttachLevelManager(GameObject& root);
+
+// Registers the level maps as templates "AllLevel/level<N>", each becoming a level.
+void RegisterLevels(Engine& engine);
+
+}  // namespace wrapple
