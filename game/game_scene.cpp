@@ -46,34 +46,28 @@ void RegisterResultPanelTemplate(Engine& engine) {
     ui::BuildPopupFrame(e, parent, "ResultPanel_0", *panel, "");
     Transform& card = *root->transform().Find("Card");
 
-    panel->winFace =
-        &ui::AddImage(e, card, "WinFace", "art/ui/star_big.svg", {0.5f, 0.78f}, {300, 300})
-             ->gameObject();
-    ui::AddText(e, card, "WinTitle", "wintitle", 80, {0.85f, 0.45f, 0.05f, 1}, {0.5f, 1.0f},
-                {780, 140}, {0, -125})
-        ->transform()
-        .SetParent(&panel->winFace->transform(), true);
-    panel->loseFace =
-        &ui::AddImage(e, card, "LoseFace", "art/ui/sad_face.svg", {0.5f, 0.78f}, {300, 300})
-             ->gameObject();
-    ui::AddText(e, card, "LoseTitle", "losetitle", 80, {0.1f, 0.35f, 0.7f, 1}, {0.5f, 1.0f},
-                {780, 140}, {0, -125})
-        ->transform()
-        .SetParent(&panel->loseFace->transform(), true);
+    // Each face carries its own title in the card's header band.
+    auto face = [&](const char* name, const char* sprite, const char* title, Color color) {
+      GameObject* f = &ui::AddImage(e, card, name, sprite, {0.5f, 0.62f}, {300, 300})->gameObject();
+      ui::AddText(e, f->transform(), "Title", title, 80, color, {0.5f, 1.0f}, {780, 140}, {0, 133});
+      return f;
+    };
+    panel->winFace = face("WinFace", "art/ui/star_big.svg", "wintitle", {0.85f, 0.45f, 0.05f, 1});
+    panel->loseFace = face("LoseFace", "art/ui/sad_face.svg", "losetitle", {0.1f, 0.35f, 0.7f, 1});
     panel->desText = Translated(ui::AddText(e, card, "DesText", "windes1", 50,
-                                            {0.25f, 0.25f, 0.3f, 1}, {0.5f, 0.56f}, {780, 160}));
+                                            {0.25f, 0.25f, 0.3f, 1}, {0.5f, 0.44f}, {780, 140}));
 
     panel->btnNext =
-        &ui::AddButton(e, card, "BtnNext", "art/ui/button_green.svg", "next", {0.5f, 0.36f},
+        &ui::AddButton(e, card, "BtnNext", "art/ui/button_green.svg", "next", {0.5f, 0.29f},
                        {560, 150}, {}, "BtnNext", [panel] { panel->BtnNext(); })
              ->gameObject();
     panel->btnSkip = &ui::AddButton(
-                          e, card, "BtnSkip", "art/ui/button_orange.svg", "skip", {0.5f, 0.36f},
+                          e, card, "BtnSkip", "art/ui/button_orange.svg", "skip", {0.5f, 0.29f},
                           {560, 150}, {}, "BtnSkip", [panel] { panel->BtnSkip("skip"); }, "skip")
                           ->gameObject();
-    ui::AddButton(e, card, "BtnReplay", "art/ui/button_blue.svg", "replay", {0.27f, 0.17f},
+    ui::AddButton(e, card, "BtnReplay", "art/ui/button_blue.svg", "replay", {0.27f, 0.12f},
                   {380, 140}, {}, "BtnReplay", [panel] { panel->BtnReplay(); });
-    ui::AddButton(e, card, "BtnSelectLevel", "art/ui/button_grey.svg", "levels", {0.73f, 0.17f},
+    ui::AddButton(e, card, "BtnSelectLevel", "art/ui/button_grey.svg", "levels", {0.73f, 0.12f},
                   {380, 140}, {}, "BtnSelectLevel", [panel] { panel->BtnSelectLevel(); });
 
     panel->anim = root->AddComponent<Animator>();
