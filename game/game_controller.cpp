@@ -201,6 +201,12 @@ void GameController::FixedUpdate() {
 
 // ---- G. hint
 
+void GameController::WarnOffline() {
+  ShowWarningInternetPanel();
+  _levelmanager->AllObjectConLac(false);  // the warning's close lets them swing again
+  Debug::LogError("show warning internet popup");
+}
+
 void GameController::BtnHint() {
   if (!_levelmanager) return;
   if (_musiccontrol) _musiccontrol->SoundClickButton();
@@ -209,9 +215,7 @@ void GameController::BtnHint() {
     return;
   }
   if (CheckInterNet()) {
-    ShowWarningInternetPanel();
-    _levelmanager->AllObjectConLac(false);
-    Debug::LogError("show warning internet popup");
+    WarnOffline();
   } else {
     AdsController::ShowVideo([this] { EventHint(); }, "hint");
   }
@@ -235,9 +239,7 @@ void GameController::BtnSkip(const std::string& name) {
     return;
   }
   if (CheckInterNet()) {
-    ShowWarningInternetPanel();
-    _levelmanager->AllObjectConLac(false);
-    Debug::LogError("show warning internet popup");
+    WarnOffline();
   } else {
     if (_musiccontrol) _musiccontrol->SoundClickButton();
     AdsController::ShowVideo([this] { EventSkipLevel(); }, name);

@@ -100,6 +100,8 @@ class GameController : public UIProperties {
   int CatalogueLength() const;
   void ResultZoom(float deltaTime);
   void SendFlowFirstOpen(const std::string& what);
+  // Hint or skip without a network: the warning opens and the pendulums pause.
+  void WarnOffline();
   bool started_ = false;
 };
 
