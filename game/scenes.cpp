@@ -79,12 +79,28 @@ void BuildStartup(Engine& engine) {
 }
 
 void BuildMenu(Engine& engine) {
-  // The main menu's controls arrive with the menu itself; until then it shows its backdrop.
+  // The full main menu arrives with the menu itself; until then it offers its backdrop, the
+  // title and a play button that leads to the game scene through the menu's loading screen.
   BuildMainCamera(engine);
   GameObject* canvas = ui::Canvas(engine);
   GameObject* backdrop = engine.CreateGameObject("Backdrop", &canvas->transform());
   Stretch(*backdrop);
   backdrop->AddComponent<Image>()->sprite = "art/ui/loading_bg.svg";
+  Text* title = ui::AddText(engine, backdrop->transform(), "Title", "", 190, {1, 1, 1, 1},
+                            {0.5f, 0.72f}, {1000, 220});
+  title->text = "Wrapple";
+  auto* shadow = title->gameObject().AddComponent<Shadow>();
+  shadow->effectColor = {0.05f, 0.2f, 0.45f, 0.6f};
+  shadow->effectDistance = {6, -8};
+  LoadingPanel* loading = BuildLoadingPanel(engine, &canvas->transform(), kGameScene);
+  loading->gameObject().SetActive(false);
+  GameObject* panel = &loading->gameObject();
+  ui::AddButton(engine, backdrop->transform(), "BtnTaptoplay", "art/ui/button_green.svg", "play",
+                {0.5f, 0.35f}, {560, 170}, {}, "BtnTaptoplay", [panel] {
+                  if (MusicController* music = MusicController::instance.get())
+                    music->SoundClickButton();
+                  panel->SetActive(true);
+                });
 }
 
 }  // namespace
