@@ -129,6 +129,14 @@ TEST_F(GameSceneTest, LevelBeyondTheCatalogueWrapsToTheFirst) {
   EXPECT_TRUE(trace.HasLogContaining("ve 0"));
 }
 
+TEST_F(GameSceneTest, AnEmptyCatalogueLeavesTheSceneEmptyInsteadOfReloading) {
+  Launch(0, R"({"tut":3})");
+  Frames(5);
+  EXPECT_EQ(trace.OfType("scene").size(), 1u);
+  EXPECT_EQ(LevelManager::instance.get(), nullptr);
+  EXPECT_TRUE(trace.HasLogContaining("The level catalogue is empty"));
+}
+
 TEST_F(GameSceneTest, LossChoosesTargetAndSoundByTheObstacle) {
   Launch(3, R"({"tut":3})");
   obstacle->loseAnimName = "finishToLose2";
