@@ -10,6 +10,7 @@
 #include "game/loading_panel.h"
 #include "game/result_panel.h"
 #include "game/scenes.h"
+#include "hand/drag_surface_builder.h"
 #include "ui/popup_templates.h"
 #include "ui/small_components.h"
 #include "ui/ui_builder.h"
@@ -92,6 +93,8 @@ void BuildGameScene(Engine& engine) {
   effect->SetActive(false);
 
   GameObject* canvas = ui::Canvas(engine);
+  // First under the canvas: every button and popup stays in front of the drag surface.
+  BuildDragSurface(engine, canvas->transform());
   GameObject* gameplay = engine.CreateGameObject("UI_Gameplay", &canvas->transform());
   ui::Stretch(*gameplay);
   auto* controller = engine.CreateGameObject("GameController")->AddComponent<GameController>();

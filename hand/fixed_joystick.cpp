@@ -1,0 +1,118 @@
+#include "hand/fixed_joystick.h"
+
+#include "data/datacontroller.h"
+#include "engine/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "game/game_controller.h"
+#include "game/level_manager.h"
+#include "hand/hand_control.h"
+#include "ui/music_controller.h"
+
+namespace wrapple {
+
+Ref<FixedJoystick> FixedJoystick::instance;
+
+namespace {
+
+// Where a UI rect sits on screen. The UI's world space is screen pixels, so
+// this is its world position once laid out.
+Vector3 ScreenPosition(Transform& t) {
+  if (auto* rt = t.gameObject().GetComponent<RectTransform>()) rt->Resolve();
+  return t.position();
+}
+
+Vector2 Xy(Vector3 v) {
+  return {v.x, v.y};
+}
+
+// The level's hand: a level holds exactly one.
+HandControl* CurrentHand(const Engine& engine) {
+  return engine.FindObjectOfType<HandControl>();
+}
+
+}  // namespace
+
+void FixedJoystick::Awake() {
+  if (!instance) instance = MakeRef(this);
+  if (!_musiccontrol) _musiccontrol = MusicController::instance.get();
+  if (!dataController) dataController = Datacontroller::instance.get();
+}
+
+void FixedJoystick::Start() {
+  if (!gameController) gameController = GameController::instance.get();
+  if (!rect || !background || !handle)
+    engine().logger().Write(LogLevel::Error,
+                            "===== Drag surface '" + gameObject().name +
+                                "' lacks its rest place, background or handle =====");
+}
+
+Vector2 FixedJoystick::WorldPoint(Vector2 screen) const {
+  if (Camera* camera = Camera::Main(engine()))
+    return Xy(camera->ScreenToWorldPoint({screen.x, screen.y, 0}));
+  if (!warnedNoCamera_) {
+    warnedNoCamera_ = true;
+    engine().logger().Write(LogLevel::Warning,
+                            "Drag surface: no main camera; finger travel is taken in pixels");
+  }
+  return screen;
+}
+
+void FixedJoystick::OnPointerDown(const PointerEventData& event) {
+  isUpMouse = true;
+  if (_musiccontrol) _musiccontrol->SoundHandStretch();
+  if (HandControl* hand = CurrentHand(engine()))
+    distanceHand = Xy(hand->transform().position());
+  else
+    engine().logger().Write(LogLevel::Warning,
+                            "Drag surface pressed with no hand in the level; the hand keeps "
+                            "its last press position");
+  Transform& own = transform();
+  own.SetPosition({event.position.x, event.position.y, own.position().z});
+  OnDrag(event);
+  HideHint();
+}
+
+void FixedJoystick::OnDrag(const PointerEventData& event) {
+  direction = WorldPoint(event.position) - WorldPoint(Xy(ScreenPosition(transform())));
+  float w = background ? background->sizeDelta.x : 0.0f;
+  float reach = w / 10;
+  float length = direction.magnitude();
+  if (length > reach)
+    inputVector = length > 0.00001f ? direction / length : Vector2{};
+  else
+    inputVector = reach > 0 ? direction / reach : Vector2{};
+  if (handle) handle->SetAnchoredPosition({inputVector.x * w / 50, inputVector.y * w / 50});
+  ClampJoystick();
+}
+
+void FixedJoystick::OnPointerUp(const PointerEventData& /*event*/) {
+  isUpMouse = false;
+  if (rect) transform().SetPosition(ScreenPosition(rect->transform()));
+  inputVector = {};
+  if (handle) handle->SetAnchoredPosition({});
+}
+
+void FixedJoystick::SetUpJoystick() {
+  if (joyStick && rect) joyStick->transform().SetPosition(ScreenPosition(rect->transform()));
+  inputVector = {};
+  if (handle) handle->SetAnchoredPosition({});
+}
+
+void FixedJoystick::HideHint() {
+  LevelManager* level = gameController ? gameController->_levelmanager : nullptr;
+  if (!level || !dataController) return;
+  auto hide = [](GameObject* object) {
+    if (object) object->SetActive(false);
+  };
+  if (dataController->saveData.tut <= 2) {
+    hide(level->hint ? &level->hint->gameObject() : nullptr);
+    hide(level->tut);
+  } else if (gameController->btnHint && !gameController->btnHint->interactable) {
+    hide(level->hint ? &level->hint->gameObject() : nullptr);
+  }
+}
+
+}  // namespace wrapple
