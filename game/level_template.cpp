@@ -5,6 +5,7 @@
 #include "game/level_builder.h"
 #include "game/level_manager.h"
 #include "game/map_properties.h"
+#include "hand/obstacle_attach.h"
 
 namespace wrapple {
 
@@ -51,6 +52,7 @@ void AttachLevelManager(GameObject& root) {
 
 void RegisterLevels(Engine& engine) {
   RegisterLevelTemplates(engine);
+  RegisterObstacles(engine);  // before the level manager, which collects them
   AddLevelBuildStep(engine, AttachLevelManager);
 }
 
