@@ -1,0 +1,448 @@
+#include "hand/rope.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/mesh.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/strip.h"
+#include "engine/time.h"
+#include "game/data_param.h"
+#include "game/game_controller.h"
+#include "game/level_manager.h"
+#include "hand/hand_control.h"
+#include "hand/obstacles.h"
+#include "hand/rope_geometry.h"
+#include "hand/rope_piece.h"
+#include "hand/rope_wrapper.h"
+
+namespace wrapple {
+
+namespace {
+
+constexpr float kMovedSqrSpeed = 9.9999994e-11f;
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+float FixedStep() {
+  return static_cast<float>(TimeState::kFixedDeltaTime);
+}
+
+bool Moved(Vector3 now, Vector3 before) {
+  return ((now - before) / FixedStep()).sqrMagnitude() >= kMovedSqrSpeed;
+}
+
+}  // namespace
+
+int RopeBase::GetPiecesCount() const {
+  int count = 0;
+  for (Piece* p = _frontPiece.get(); p; p = p->BackPiece.get()) ++count;
+  return count;
+}
+
+float RopeBase::GetRopeLength() const {
+  float length = 0;
+  for (Piece* p = _frontPiece.get(); p; p = p->BackPiece.get()) length += p->_length;
+  return length;
+}
+
+void RopeBase::SetArmColor(Color color) {
+  armColor = color;
+  if (meshRenderer_ && meshRenderer_->material) meshRenderer_->material->color = color;
+}
+
+void RopeBase::OnEnable() {
+  ValidateIgnoreLayer();
+  if (_frontEnd && _backEnd && !_frontPiece) CreateFirstPiece();
+}
+
+void RopeBase::OnDestroy() {
+  _isDestroyed = true;
+}
+
+void RopeBase::ValidateIgnoreLayer() {
+  const char* reason = nullptr;
+  if (_ignoreLayer.empty())
+    reason = "IgnoreLayer not setted.";
+  else if (_ignoreLayer == "Default")
+    reason = "IgnoreLayer couldn't be 'Default' layer.";
+  else if (LayerMask::NameToLayer(_ignoreLayer) < 0)
+    reason = "IgnoreLayer not exists in layers list.";
+  if (reason) {
+    Debug::LogWarning(std::string(reason) + " IgnoreLayer will be setted to 'Ignore Raycast'.");
+    _ignoreLayer = "Ignore Raycast";
+  }
+  IgnoreLayer = LayerMask::GetMask({_ignoreLayer});
+}
+
+int RopeBase::PieceLayer() const {
+  return std::max(LayerMask::NameToLayer(_ignoreLayer), 0);
+}
+
+Piece* RopeBase::CreatePiece() {
+  GameObject* object = nullptr;
+  if (!_pieceInstance.empty()) object = engine().Instantiate(_pieceInstance, &transform());
+  if (!object) object = engine().CreateGameObject("Piece", &transform());
+  Piece* piece = object->GetComponent<Piece>();
+  return piece ? piece : object->AddComponent<Piece>();
+}
+
+GameObject* RopeBase::CreateBend() {
+  if (BendInstance.empty()) return nullptr;
+  return engine().Instantiate(BendInstance, &transform());
+}
+
+void RopeBase::CreateFirstPiece() {
+  auto endPoint = [](GameObject* end) {
+    auto point = std::make_shared<WrapPoint>();
+    point->Parent = end->ref();
+    point->SetPointInWorldSpace(0);
+    return point;
+  };
+  Piece* piece = CreatePiece();
+  _frontPiece = MakeRef(piece);
+  _backPiece = MakeRef(piece);
+  piece->Init(endPoint(_frontEnd.get()), endPoint(_backEnd.get()), nullptr, nullptr, *this,
+              PieceLayer(), true, false);
+  if (_anchoringMode != AnchoringMode::None) _initialLength = GetRopeLength();
+  if (!meshFilter_) {
+    meshFilter_ = gameObject().AddComponent<MeshFilter>();
+    meshRenderer_ = gameObject().AddComponent<MeshRenderer>();
+    meshRenderer_->material = _material ? _material : std::make_shared<Material>("arm", armColor);
+  }
+  Draw();
+}
+
+void RopeBase::MainUpdate() {
+  if (!_frontPiece) return;
+  PlaceBandPoints();
+  UpdateLengths(false);
+  MergePass(_frontPiece.get());
+  if (GetPiecesCount() < MaxPieceCount) BandRope(_frontPiece.get());
+  Anchoring();
+  ElasticPull();
+  UpdateLengths(true);
+  Draw();
+}
+
+void RopeBase::PlaceBandPoints() {
+  _frontPiece->FrontBandPoint->SetPointInWorldSpace(0);
+  for (Piece* p = _frontPiece.get(); p; p = p->BackPiece.get())
+    p->BackBandPoint->SetPointInWorldSpace(p->BackPiece ? WrapDistance : 0);
+}
+
+void RopeBase::UpdateLengths(bool resetPrevious) {
+  for (Piece* p = _frontPiece.get(); p; p = p->BackPiece.get()) p->UpdateLength(resetPrevious);
+}
+
+void RopeBase::BandRope(Piece* piece) {
+  for (Piece* p = piece; p;) {
+    Piece* next = p->BackPiece.get();
+    Vector3 previousFront = p->PrevFrontBandPoint;
+    PieceInfo info = p->MakePieceInfo();
+    HitInfo hit1, hit2;
+    if (TryGetIntersect(info, hit1, hit2)) {
+      bool lose1 = hit1.GameObject->CompareTag("LoseObj");
+      bool lose2 = hit2.GameObject && hit2.GameObject->CompareTag("LoseObj");
+      if ((lose1 || lose2) && !DataParam::isDrag) {
+        const HitInfo& lose = lose1 ? hit1 : hit2;
+        if (GameController* game = GameController::instance.get())
+          game->LoseFunc(lose.GameObject->GetComponent<ObjectLose>(), lose.Point);
+      } else if (lose1 || lose2) {
+        return;  // while dragging, a deadly sweep ends the pass for this update
+      } else {
+        Piece* last = Bend(*p, info, hit1, hit2);
+        if (last) next = last->BackPiece.get();
+      }
+    }
+    p->LastWrapPointPosition.reset();
+    p->PrevFrontBandPoint = previousFront;
+    p = next;
+  }
+}
+
+Piece* RopeBase::Bend(Piece& piece, const PieceInfo& info, const HitInfo& hit1,
+                      const HitInfo& hit2) {
+  std::vector<std::shared_ptr<WrapPoint>> points =
+      GameObjectWraper(info, hit1, hit2).GetWrapPoints();
+  if (points.empty()) return nullptr;
+  GameObject* object = hit1.GameObject;
+  Vector3 front = piece.FrontBandPoint->PositionInWorldSpace;
+  Vector3 back = piece.BackBandPoint->PositionInWorldSpace;
+  if (IsIntersection(front, points.front()->PositionInWorldSpace, object) ||
+      IsIntersection(back, points.back()->PositionInWorldSpace, object))
+    return nullptr;
+  for (size_t i = 1; i < points.size(); ++i)
+    if (IsIntersection(points[i - 1]->PositionInWorldSpace, points[i]->PositionInWorldSpace,
+                       object)) {
+      Debug::LogError(
+          "======One or more pieces created from wrap path intersect game object. Wrapping "
+          "will be canceled");
+      return nullptr;
+    }
+  std::vector<std::shared_ptr<WrapPoint>> kept;
+  Vector3 previous = front;
+  for (auto& point : points)
+    if ((point->PositionInWorldSpace - previous).sqrMagnitude() >= 9.9999994e-11f) {
+      kept.push_back(point);
+      previous = point->PositionInWorldSpace;
+    }
+  std::vector<Vector3> positions;
+  for (auto& point : kept) positions.push_back(point->PositionInWorldSpace);
+  if (kept.empty() || !RaiseObjectWrap(object, positions)) return nullptr;
+  Piece* current = &piece;
+  for (auto& point : kept) current = current->Knee(point);
+  return current;
+}
+
+std::vector<std::pair<Vector3, Vector3>> RopeBase::GetPieceMoveStages(const PieceInfo& info) const {
+  float front = Vector3::Distance(info.FrontBandPoint, info.PrevFrontBandPoint);
+  float back = Vector3::Distance(info.BackBandPoint, info.PrevBackBandPoint);
+  std::vector<std::pair<Vector3, Vector3>> stages;
+  if ((front > Threshold || back > Threshold) && Threshold > 0) {
+    float n = std::max(front, back) / Threshold;
+    int count = static_cast<int>(std::floor(n)) + 1;
+    for (int k = 1; k < count; ++k) {
+      float f = static_cast<float>(k) / n;
+      stages.emplace_back(
+          info.PrevFrontBandPoint + (info.FrontBandPoint - info.PrevFrontBandPoint) * f,
+          info.PrevBackBandPoint + (info.BackBandPoint - info.PrevBackBandPoint) * f);
+    }
+  }
+  stages.emplace_back(info.FrontBandPoint, info.BackBandPoint);
+  return stages;
+}
+
+bool RopeBase::TryGetIntersect(PieceInfo& info, HitInfo& hit1, HitInfo& hit2) {
+  hit1 = HitInfo{};
+  hit2 = HitInfo{};
+  Piece& p = *info.Piece;
+  GameObject* frontParent = p.FrontBandPoint->Parent.get();
+  GameObject* backParent = p.BackBandPoint->Parent.get();
+  if (NotBendOnObject && frontParent == backParent) return false;
+  if (p.LastWrapPointPosition) {
+    p.PrevFrontBandPoint = *p.LastWrapPointPosition;
+    info.PrevFrontBandPoint = *p.LastWrapPointPosition;
+  }
+  auto stages = GetPieceMoveStages(info);
+  for (size_t i = 0; i < stages.size(); ++i) {
+    bool last = i + 1 == stages.size();
+    auto [a, b] = stages[i];
+    float length = Vector3::Distance(a, b);
+    Ray ray(a, b - a);
+    bool found = false;
+    if (last && frontParent != backParent) {
+      if (p.BackPiece) found = Geometry::TryRaycast(ray, backParent, length, hit1);
+      if (!found && p.FrontPiece) found = Geometry::TryRaycast(ray, frontParent, length, hit1);
+    }
+    if (!found) found = Geometry::Raycast(ray, hit1, length, ~IgnoreLayer);
+    if (!found) continue;
+    if (!last && (hit1.GameObject == backParent || hit1.GameObject == frontParent)) continue;
+    if (Geometry::TryRaycast(Ray(b, a - b), hit1.GameObject, length, hit2)) {
+      info.FrontBandPoint = a;
+      info.BackBandPoint = b;
+      return true;
+    }
+    if (!p.BackPiece) return false;
+  }
+  return false;
+}
+
+bool RopeBase::IsIntersection(Vector3 start, Vector3 stop, GameObject* object) const {
+  HitInfo hit;
+  return Geometry::TryRaycast(Ray(start, ropemath::Normalize(stop - start)), object,
+                              Vector3::Distance(start, stop), hit);
+}
+
+bool RopeBase::RaiseObjectWrap(GameObject* object, const std::vector<Vector3>& points) {
+  ObjectWrapEventArgs args{object, points, false};
+  for (auto& handler : ObjectWrap) handler(args);
+  return !args.Cancel;
+}
+
+bool RopeBase::BendMoved(const Piece& p) const {
+  const Piece& next = *p.BackPiece;
+  const WrapPoint& front = *p.FrontBandPoint;
+  const WrapPoint& bend = *p.BackBandPoint;
+  const WrapPoint& after = *next.BackBandPoint;
+  bool frontMoved = Moved(front.PositionInWorldSpace, p.PrevFrontBandPoint);
+  bool bendMoved = Moved(bend.PositionInWorldSpace, p.PrevBackBandPoint);
+  bool afterMoved = Moved(after.PositionInWorldSpace, next.PrevBackBandPoint);
+  if (front.Parent != bend.Parent && (frontMoved || bendMoved)) return true;
+  return bend.Parent != after.Parent && (bendMoved || afterMoved);
+}
+
+void RopeBase::MergePass(Piece* p) {
+  while (p && p->BackPiece) {
+    if (p->IsCurrentlyBanded) {
+      p->IsCurrentlyBanded = false;
+      p = p->BackPiece.get();
+      continue;
+    }
+    if (BendMoved(*p) || !p->BackBandPoint->Parent) {
+      Piece& next = *p->BackPiece;
+      if (!CheckKnee(p->FrontBandPoint->PositionInWorldSpace, *p->BackBandPoint,
+                     next.BackBandPoint->PositionInWorldSpace)) {
+        Merge(*p, next);
+        continue;
+      }
+    }
+    p->IsCurrentlyBanded = false;
+    p = p->BackPiece.get();
+  }
+}
+
+bool RopeBase::CheckKnee(Vector3 e1, const WrapPoint& bend, Vector3 e2) const {
+  GameObject* object = bend.Parent.get();
+  if (!object) return false;
+  Vector3 b = bend.PositionInWorldSpace;
+  Vector3 u1 = ropemath::Normalize(e1 - b);
+  Vector3 u2 = ropemath::Normalize(e2 - b);
+  Vector3 w = ropemath::Normalize(u1 + u2);
+  float s = std::sin(ropemath::Angle(u1, w) * kDegToRad);
+  float k = (WrapDistance + 0.03f) / std::sqrt(1 - s * s);
+  Vector3 a1 = b + u1 * k;
+  Vector3 a2 = b + u2 * k;
+  if (!(a1 == a2) && IsIntersection(a1, a2, object)) return true;
+  if (!(w == Vector3::zero()) && IsIntersection(b, b + w * 1.2f, object)) return true;
+  return IsIntersection(e1, e2, object);
+}
+
+void RopeBase::Merge(Piece& front, Piece& back) {
+  if (_backPiece.get() == &back) _backPiece = MakeRef(&front);
+  engine().DestroyImmediate(&back.gameObject());
+  PieceListChanged(nullptr);
+  front.UpdateLength(false);
+}
+
+void RopeBase::PieceListChanged(GameObject* piece) const {
+  if (LevelManager* level = LevelManager::instance.get()) level->SetLstPiece(piece);
+}
+
+void RopeBase::CutRope(float length, Direction dir) {
+  if (_anchoringMode != AnchoringMode::None) {
+    if (length > _initialLength) return;
+    _initialLength -= length;
+    return;
+  }
+  if (length < 0) {
+    Debug::LogWarning("Negative values of length parameter not allowed.");
+    return;
+  }
+  CutRopeNotAnchoring(length, dir);
+}
+
+void RopeBase::CutRopeNotAnchoring(float length, Direction dir) {
+  bool fromBack = dir == Direction::BackToFront;
+  Piece* end = fromBack ? _backPiece.get() : _frontPiece.get();
+  GameObject* endObject = fromBack ? _backEnd.get() : _frontEnd.get();
+  if (!end) return;
+  auto outer = [fromBack](Piece& p) -> WrapPoint& {
+    return fromBack ? *p.BackBandPoint : *p.FrontBandPoint;
+  };
+  auto inner = [fromBack](Piece& p) -> WrapPoint& {
+    return fromBack ? *p.FrontBandPoint : *p.BackBandPoint;
+  };
+  auto moveEnd = [&](Vector3 to) {
+    if (endObject) endObject->transform().SetPosition(to);
+  };
+  float pieceLength = end->_length;
+  if (length > pieceLength) {
+    Vector3 innerPosition = inner(*end).PositionInWorldSpace;
+    if (_frontPiece.get() == _backPiece.get()) {
+      outer(*end).PositionInWorldSpace = innerPosition;
+      moveEnd(innerPosition);
+      end->UpdateLength(false);
+      return;
+    }
+    Piece* next = fromBack ? end->FrontPiece.get() : end->BackPiece.get();
+    (fromBack ? _backPiece : _frontPiece) = MakeRef(next);
+    engine().DestroyImmediate(&end->gameObject());
+    PieceListChanged(nullptr);
+    outer(*next).PositionInWorldSpace = innerPosition;
+    moveEnd(innerPosition);
+    next->UpdateLength(false);
+    CutRopeNotAnchoring(length - pieceLength, dir);
+    return;
+  }
+  if (fromBack)
+    if (auto* hand = engine().FindObjectOfType<HandControl>())
+      end->BackBandPoint->Parent = hand->gameObject().ref();
+  WrapPoint& point = outer(*end);
+  Vector3 towards =
+      ropemath::Normalize(inner(*end).PositionInWorldSpace - point.PositionInWorldSpace);
+  point.PositionInWorldSpace = point.PositionInWorldSpace + towards * length;
+  moveEnd(point.PositionInWorldSpace);
+  end->UpdateLength(false);
+}
+
+void RopeBase::Anchoring() {
+  if (_anchoringMode == AnchoringMode::None) return;
+  float length = GetRopeLength();
+  if (length < _initialLength) return;
+  bool byBack = _anchoringMode == AnchoringMode::ByBackEnd;
+  CutRopeNotAnchoring(length - _initialLength,
+                      byBack ? Direction::FrontToBack : Direction::BackToFront);
+  Pendulum();
+}
+
+void RopeBase::Pendulum() {
+  bool byBack = _anchoringMode == AnchoringMode::ByBackEnd;
+  GameObject* weight = byBack ? _frontEnd.get() : _backEnd.get();
+  Rigidbody* body = weight ? weight->GetComponent<Rigidbody>() : nullptr;
+  Piece* end = byBack ? _frontPiece.get() : _backPiece.get();
+  if (!body || !end) return;
+  const WrapPoint& point = byBack ? *end->FrontBandPoint : *end->BackBandPoint;
+  Vector3 other = (byBack ? end->BackBandPoint : end->FrontBandPoint)->PositionInWorldSpace;
+  Vector3 previous = byBack ? end->PrevFrontBandPoint : end->PrevBackBandPoint;
+  Vector3 r = other - point.PositionInWorldSpace;
+  Vector3 v = (point.PositionInWorldSpace - previous) / FixedStep();
+
+  body->AddForce(-body->velocity, ForceMode::VelocityChange);
+  Vector3 g = Physics::gravity();
+  float rr = r.sqrMagnitude();
+  Vector3 along = rr < FLT_MIN ? Vector3::zero() : r * (Vector3::Dot(g, r) / rr);
+  body->AddForce(ropemath::Normalize(r) * along.magnitude(), ForceMode::Acceleration);
+
+  // Close to perpendicular the swing is kept exactly on the circle around the anchor.
+  Vector3 u = ropemath::Normalize(v);
+  if (static_cast<double>(r.magnitude()) * v.magnitude() >= 1e-15) {
+    float angle = ropemath::Angle(r, v);
+    if (angle > 85 && angle < 95) u = ropemath::Normalize(v - r * (Vector3::Dot(v, r) / rr));
+  }
+  body->AddForce(u * v.magnitude(), ForceMode::VelocityChange);
+}
+
+void RopeBase::ElasticPull() {
+  if (ElasticModulus == 0) return;
+  for (Piece* p = _frontPiece.get(); p && p->BackPiece; p = p->BackPiece.get()) {
+    const WrapPoint& bend = *p->BackBandPoint;
+    GameObject* object = bend.Parent.get();
+    if (!object) continue;
+    Vector3 at = bend.PositionInWorldSpace;
+    Vector3 u1 = ropemath::Normalize(p->FrontBandPoint->PositionInWorldSpace - at);
+    Vector3 u2 = ropemath::Normalize(p->BackPiece->BackBandPoint->PositionInWorldSpace - at);
+    Vector3 force = (u1 + u2) * ElasticModulus;
+    if (IRopeInteraction* interaction = FindRopeInteraction(*object))
+      interaction->AddForceAtPosition(force, at, ForceMode::Impulse);
+    else if (auto* body = object->GetComponent<Rigidbody>())
+      body->AddForceAtPosition(force, at, ForceMode::Impulse);
+  }
+}
+
+void RopeBase::Draw() {
+  if (!meshFilter_) return;
+  std::vector<Vector3> points{_frontPiece->FrontBandPoint->PositionInWorldSpace};
+  for (Piece* p = _frontPiece.get(); p; p = p->BackPiece.get())
+    points.push_back(p->BackBandPoint->PositionInWorldSpace);
+  // Band points are in world space; the mesh is drawn through the rope's own pose.
+  for (auto& point : points) point = transform().InverseTransformPoint(point);
+  meshFilter_->sharedMesh = std::make_shared<Mesh>(BuildStripMesh(points, _width, true));
+}
+
+}  // namespace wrapple

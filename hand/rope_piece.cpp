@@ -1,0 +1,120 @@
+#include "hand/rope_piece.h"
+
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "game/level_manager.h"
+#include "hand/obstacles.h"
+#include "hand/rope.h"
+
+namespace wrapple {
+
+namespace {
+
+// A random identifier in the usual 8-4-4-4-12 form, from the game's seeded generator.
+std::string NewUid(Random& random) {
+  static const char* kHex = "0123456789abcdef";
+  std::string uid;
+  for (int i = 0; i < 32; ++i) {
+    if (i == 8 || i == 12 || i == 16 || i == 20) uid += '-';
+    uid += kHex[random.Range(0, 16)];
+  }
+  return uid;
+}
+
+}  // namespace
+
+void Piece::Init(std::shared_ptr<WrapPoint> front, std::shared_ptr<WrapPoint> back,
+                 Piece* frontPiece, Piece* backPiece, RopeBase& rope, int layer, bool resetPrevious,
+                 bool registerInLevel) {
+  if (GameObject* box = front->Parent.get(); box && box->CompareTag("boxnormal")) {
+    if (auto* outline = box->GetComponent<BoxDetectedWrap>()) {
+      myBoxDetect = MakeRef(outline);
+      box->tag = "boxwraped";
+      outline->SetOutline(1);
+    }
+  }
+  gameObject().layer = layer;
+  FrontBandPoint = std::move(front);
+  BackBandPoint = std::move(back);
+  FrontPiece = MakeRef(frontPiece);
+  BackPiece = MakeRef(backPiece);
+  _rope = MakeRef(&rope);
+  if (frontPiece)
+    if (GameObject* bend = rope.CreateBend()) _bendPointInstance = bend->ref();
+  PieceUid = NewUid(engine().random());
+  gameObject().name = "Piece " + PieceUid;
+  if (registerInLevel)
+    if (LevelManager* level = LevelManager::instance.get()) level->SetLstPiece(&gameObject());
+  if (frontPiece) frontPiece->BackPiece = MakeRef(this);
+  if (backPiece) backPiece->FrontPiece = MakeRef(this);
+  UpdateLength(resetPrevious);
+}
+
+Piece* Piece::Knee(std::shared_ptr<WrapPoint> point) {
+  RopeBase* rope = _rope.get();
+  if (!rope || !point) return nullptr;
+  Piece* oldBack = BackPiece.get();
+  Piece* piece = rope->CreatePiece();
+  piece->Init(point, BackBandPoint, this, oldBack, *rope, rope->PieceLayer(), false, true);
+  piece->PrevBackBandPoint = PrevBackBandPoint;
+  piece->PrevFrontBandPoint = point->PositionInWorldSpace;
+  BackBandPoint = point;
+  IsCurrentlyBanded = true;
+  if (!piece->BackPiece) rope->_backPiece = MakeRef(piece);
+  UpdateLength(false);
+  return piece;
+}
+
+void Piece::UpdateLength(bool resetPrevious) {
+  _length =
+      Vector3::Distance(FrontBandPoint->PositionInWorldSpace, BackBandPoint->PositionInWorldSpace);
+  if (resetPrevious) {
+    PrevFrontBandPoint = FrontBandPoint->PositionInWorldSpace;
+    PrevBackBandPoint = BackBandPoint->PositionInWorldSpace;
+  }
+}
+
+PieceInfo Piece::MakePieceInfo() {
+  return {FrontBandPoint->PositionInWorldSpace, BackBandPoint->PositionInWorldSpace,
+          PrevFrontBandPoint, PrevBackBandPoint, this};
+}
+
+void Piece::OnDestroy() {
+  if (_isDestroyed) return;
+  _isDestroyed = true;
+  Piece* front = FrontPiece.get();
+  Piece* back = BackPiece.get();
+  if (!front && back)
+    if (GameObject* joint = back->_bendPointInstance.get()) engine().Destroy(joint);
+  if (GameObject* joint = _bendPointInstance.get()) engine().Destroy(joint);
+
+  // When the whole rope goes, there is no chain left to keep in order.
+  RopeBase* rope = _rope.get();
+  bool ropeGoing = !rope || rope->_isDestroyed || rope->gameObject().destroyed();
+  if (!DontReorganizeWhenDestroy && !ropeGoing && FrontBandPoint && BackBandPoint) {
+    if (!front) {
+      if (back) {
+        back->FrontBandPoint = FrontBandPoint;
+        back->PrevFrontBandPoint = PrevFrontBandPoint;
+        back->FrontPiece = nullptr;
+        rope->_frontPiece = MakeRef(back);
+      }
+    } else {
+      front->BackBandPoint = BackBandPoint;
+      front->PrevBackBandPoint = PrevBackBandPoint;
+      front->LastWrapPointPosition = FrontBandPoint->PositionInWorldSpace;
+      front->BackPiece = MakeRef(back);
+      if (back)
+        back->FrontPiece = MakeRef(front);
+      else
+        rope->_backPiece = MakeRef(front);
+    }
+  }
+  if (BoxDetectedWrap* box = myBoxDetect.get()) {
+    box->gameObject().tag = "boxnormal";
+    box->SetOutline(0);
+  }
+}
+
+}  // namespace wrapple
