@@ -16,47 +16,19 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/map_properties.h"
+#include "support/map_json.h"
 #include "support/temp_dir.h"
 
 namespace wrapple {
 namespace {
 
 using Json = nlohmann::json;
+using testing::map::Layer;
+using testing::map::Point;
+using testing::map::Prop;
+using testing::map::Rect;
 
 // ---- a map, written as Tiled writes it: 7 x 15 tiles of 100 pixels, world origin in the middle
-
-Json Prop(const std::string& name, const std::string& type, Json value) {
-  return {{"name", name}, {"type", type}, {"value", value}};
-}
-
-// A rectangle given by its world centre (unrotated), in map pixels.
-Json Rect(int id, const std::string& cls, const std::string& name, float cx, float cy, float w,
-          float h, Json props = Json::array()) {
-  return {{"id", id},
-          {"name", name},
-          {"type", cls},
-          {"x", (cx - w / 2 + 3.5f) * 100},
-          {"y", (7.5f - cy - h / 2) * 100},
-          {"width", w * 100},
-          {"height", h * 100},
-          {"rotation", 0},
-          {"visible", true},
-          {"properties", props}};
-}
-
-Json Point(int id, const std::string& cls, float x, float y, Json props = Json::array()) {
-  return {{"id", id},
-          {"name", ""},
-          {"type", cls},
-          {"x", (x + 3.5f) * 100},
-          {"y", (7.5f - y) * 100},
-          {"point", true},
-          {"properties", props}};
-}
-
-Json Layer(const std::string& name, Json objects) {
-  return {{"type", "objectgroup"}, {"name", name}, {"objects", objects}};
-}
 
 Json Map(Json layers, Json props = Json::array()) {
   return {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+// Pieces of a level map as Tiled writes it: 7 x 15 tiles of 100 pixels, the world origin in
+// the middle, so tests place objects by their world coordinates.
+namespace wrapple::testing::map {
+
+using Json = nlohmann::json;
+
+inline Json Prop(const std::string& name, const std::string& type, Json value) {
+  return {{"name", name}, {"type", type}, {"value", value}};
+}
+
+// A rectangle given by its world centre (unrotated).
+inline Json Rect(int id, const std::string& cls, const std::string& name, float cx, float cy,
+                 float w, float h, Json props = Json::array()) {
+  return {{"id", id},
+          {"name", name},
+          {"type", cls},
+          {"x", (cx - w / 2 + 3.5f) * 100},
+          {"y", (7.5f - cy - h / 2) * 100},
+          {"width", w * 100},
+          {"height", h * 100},
+          {"rotation", 0},
+          {"visible", true},
+          {"properties", props}};
+}
+
+inline Json Point(int id, const std::string& cls, float x, float y, Json props = Json::array()) {
+  return {{"id", id},
+          {"name", ""},
+          {"type", cls},
+          {"x", (x + 3.5f) * 100},
+          {"y", (7.5f - y) * 100},
+          {"point", true},
+          {"properties", props}};
+}
+
+inline Json Layer(const std::string& name, Json objects) {
+  return {{"type", "objectgroup"}, {"name", name}, {"objects", objects}};
+}
+
+}  // namespace wrapple::testing::map
