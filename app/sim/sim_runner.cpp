@@ -16,6 +16,8 @@
 #include "engine/ui/event_system.h"
 #include "game/data_param.h"
 #include "game/level_manager.h"
+#include "hand/rope.h"
+#include "hand/rope_piece.h"
 #include "ui/pop_up_properties.h"
 
 namespace wrapple {
@@ -75,6 +77,28 @@ nlohmann::ordered_json DumpState(Engine& engine) {
   return state;
 }
 
+// The arm: its band points from the shoulder to the hand, and its piece count.
+nlohmann::ordered_json DumpRope(Engine& engine) {
+  nlohmann::ordered_json rope;
+  RopeBase* arm = engine.FindObjectOfType<RopeBase>();
+  if (!arm) {
+    rope["pieces"] = 0;
+    rope["points"] = nlohmann::ordered_json::array();
+    return rope;
+  }
+  nlohmann::ordered_json points = nlohmann::ordered_json::array();
+  auto add = [&](const std::shared_ptr<WrapPoint>& p) {
+    if (p) points.push_back({p->PositionInWorldSpace.x, p->PositionInWorldSpace.y});
+  };
+  Piece* piece = arm->_frontPiece.get();
+  if (piece) add(piece->FrontBandPoint);
+  for (int guard = 0; piece && guard < 10000; ++guard, piece = piece->BackPiece.get())
+    add(piece->BackBandPoint);
+  rope["pieces"] = arm->GetPiecesCount();
+  rope["points"] = points;
+  return rope;
+}
+
 // Writes the scenario's stored keys before the game starts, as an earlier run would have.
 bool PrepareStore(const std::string& path, const Scenario& scenario, std::ostream& errors) {
   if (scenario.store.empty()) return true;
@@ -102,7 +126,12 @@ class SimRun {
     if (action.contains("focus")) engine_.SetFocus(action["focus"].get<bool>());
     if (action.contains("online")) engine_.application().SetOnline(action["online"].get<bool>());
     if (action.contains("clock")) engine_.wallClock().Advance(action["clock"].get<double>());
-    if (action.contains("dump")) engine_.Trace("state", DumpState(engine_));
+    if (action.contains("dump")) {
+      if (action["dump"] == "rope")
+        engine_.Trace("rope", DumpRope(engine_));
+      else
+        engine_.Trace("state", DumpState(engine_));
+    }
     bool world = action.value("space", "screen") == "world";
     if (action.contains("press")) pointer_.Press(frame, Point(action["press"], world));
     if (action.contains("move")) pointer_.Move(frame, Point(action["move"], world));
