@@ -2,10 +2,16 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/skeleton_animation.h"
+#include "engine/animation/skeleton_data.h"
 #include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/char_controller.h"
 #include "hand/hand_control.h"
+#include "hand/rope.h"
 #include "ui/small_components.h"
 
 namespace wrapple {
@@ -15,6 +21,10 @@ namespace {
 // Above the skeleton (order 0) and the arm, so the hand always shows at the arm's end.
 constexpr int kHandOrder = 3;
 constexpr int kBubbleOrder = 1;
+constexpr Vector3 kHandAt{0.78f, 1.05f, 0};
+// Where the arm leaves the sleeve when the skeleton has no "ropeStart" bone.
+constexpr Vector3 kShoulderAt{0.43f, 1.26f, 0};
+constexpr int kArmPieceLimit = 200;
 
 SpriteRenderer* AddSprite(GameObject& o, const char* path, Vector2 size, int order) {
   auto* s = o.AddComponent<SpriteRenderer>();
@@ -46,6 +56,47 @@ void AddBubbleAnimator(GameObject& bubble) {
   anim->defaultState = "canvasidea";
 }
 
+// The hand is moved by the game, not by physics; its box meets goals and dangers. On the arm's
+// layer, so the arm never bends around its own hand.
+void AddHandBody(GameObject& handRoot, HandControl& hand) {
+  handRoot.layer = LayerMask::kRope;
+  auto* body = handRoot.AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = false;
+  auto* box = handRoot.AddComponent<BoxCollider>();
+  box->size = {0.5f, 0.4f, 1};
+  hand.box = box;
+}
+
+// Where the arm leaves the sleeve in the skeleton's setup pose.
+Vector3 ShoulderPoint(Engine& engine, SkeletonAnimation& sa) {
+  sa.SetSkeletonData(SkeletonData::Load(engine.resources(), sa.skeletonPath));
+  if (Bone* bone = sa.skeleton().FindBone("ropeStart")) return {bone->world.tx, bone->world.ty, 0};
+  Debug::LogWarning("Character skeleton '" + sa.skeletonPath +
+                    "' has no 'ropeStart' bone; the arm starts at the default shoulder");
+  return kShoulderAt;
+}
+
+// The arm runs from the shoulder, which moves with the figure, to the hand. The figure is what
+// a carrying goal takes back, hung on the hand.
+void AddArm(Engine& engine, GameObject& root, GameObject& figure, SkeletonAnimation& sa,
+            HandControl& hand) {
+  GameObject* shoulder = engine.CreateGameObject("ropeStart", &figure.transform());
+  shoulder->transform().localPosition = ShoulderPoint(engine, sa);
+  GameObject* armObject = engine.CreateGameObject("Rope", &root.transform());
+  auto* arm = armObject->AddComponent<Rope>();
+  arm->_frontEnd = shoulder->ref();
+  arm->_backEnd = hand.gameObject().ref();
+  arm->_ignoreLayer = "Rope";
+  arm->MaxPieceCount = kArmPieceLimit;
+  hand._ropeEntity = arm;
+  hand.hero = &figure;
+  hand.backEnd = &hand.gameObject();
+  hand.posOriginal = engine.CreateGameObject("posOriginal", &hand.transform());
+  hand.pivot = engine.CreateGameObject("pivot", &root.transform());
+  hand.pivot->transform().localPosition = kHandAt;
+}
+
 GameObject* BuildCharacter(Engine& engine, Transform* parent) {
   GameObject* root = engine.CreateGameObject("Character", parent);
   auto* character = root->AddComponent<CharController>();
@@ -63,11 +114,14 @@ GameObject* BuildCharacter(Engine& engine, Transform* parent) {
   character->objectDisable.push_back(bubble);
 
   GameObject* handRoot = engine.CreateGameObject("Hand", &root->transform());
-  handRoot->transform().localPosition = {0.78f, 1.05f, 0};
+  handRoot->transform().localPosition = kHandAt;
   auto* hand = handRoot->AddComponent<HandControl>();
   GameObject* skin = engine.CreateGameObject("hand", &handRoot->transform());
+  hand->hand = skin;
   hand->spHand = AddSprite(*skin, "art/character/hand.svg", {0.5f, 0.4f}, kHandOrder);
   character->hand = hand;
+  AddHandBody(*handRoot, *hand);
+  AddArm(engine, *root, *figure, *sa, *hand);
   return root;
 }
 

@@ -28,11 +28,6 @@ Vector2 Xy(Vector3 v) {
   return {v.x, v.y};
 }
 
-// The level's hand: a level holds exactly one.
-HandControl* CurrentHand(const Engine& engine) {
-  return engine.FindObjectOfType<HandControl>();
-}
-
 }  // namespace
 
 void FixedJoystick::Awake() {
@@ -63,7 +58,7 @@ Vector2 FixedJoystick::WorldPoint(Vector2 screen) const {
 void FixedJoystick::OnPointerDown(const PointerEventData& event) {
   isUpMouse = true;
   if (_musiccontrol) _musiccontrol->SoundHandStretch();
-  if (HandControl* hand = CurrentHand(engine()))
+  if (HandControl* hand = HandControl::instance.get())
     distanceHand = Xy(hand->transform().position());
   else
     engine().logger().Write(LogLevel::Warning,

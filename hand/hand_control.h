@@ -1,22 +1,95 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+
+#include "engine/math.h"
 #include "engine/object.h"
+#include "engine/ref.h"
 
 namespace wrapple {
 
+class Collider;
+class FixedJoystick;
+class LevelManager;
+class MeshRenderer;
+class MusicController;
+class ObjectLose;
+class Rope;
 class SpriteRenderer;
 
-// The stretching hand at the end of the character's arm. It has no engine calls of its own: the
-// character drives it through the On... calls. Steering, catching and the return join later;
-// for now the calls do nothing.
+// The stretching hand at the end of the character's arm. It has no engine calls of its own for
+// frames and physics steps: the character drives it through the On... calls, so it runs only
+// while the level runs. It steers after the finger, catches goals, winds the arm back on
+// release and reports the level's outcome.
 class HandControl : public Component {
  public:
-  SpriteRenderer* spHand = nullptr;  // the hand's skin, set by the shop
+  static constexpr Color kCyan{0, 1, 1, 1};
+  static constexpr Color kPureRed{1, 0, 0, 1};
 
-  virtual void OnAwake() {}
-  virtual void OnStart() {}
-  virtual void OnUpdate(float /*deltaTime*/) {}
-  virtual void OnFixedUpdate(float /*deltaTime*/) {}
+  Rope* _ropeEntity = nullptr;
+  GameObject* hand = nullptr;  // the visible hand; turned while steering and homing
+  FixedJoystick* joystick = nullptr;
+  static Ref<HandControl> instance;
+  Collider* box = nullptr;  // solid while steering, a trigger once the return begins
+  bool isMovePointStart = false;
+  LevelManager* _levelmanager = nullptr;
+  MeshRenderer* ropeLite = nullptr;
+  GameObject* posOriginal = nullptr;  // caught goals hang here
+  GameObject* hero = nullptr;
+  GameObject* backEnd = nullptr;  // carries the character back after a "WinObj2" catch
+  Color colorRed{1, 0.5f, 0, 1};
+  Color colorHand{249 / 255.0f, 197 / 255.0f, 155 / 255.0f, 1};
+  MusicController* soundController = nullptr;
+  Vector2 originHand;
+  Ref<GameObject> childOfHand;
+  bool dropChildOfHand = false;
+  int maxPiece = 0;
+  SpriteRenderer* spHand = nullptr;  // the hand's skin, set by the shop
+  bool handGetBack = false;
+  Vector3 posEnd;
+  float rotationOffset = 0;
+  float angle = 0;
+  GameObject* pivot = nullptr;
+  Vector3 mousePos, objectPos, targetPos;
+  Ref<GameObject> currentObj;
+  int countCatch = 0;
+
+  // The current hand is known from creation on; the drag surface and the arm read it.
+  void Awake() override { instance = MakeRef(this); }
+  virtual void OnAwake();
+  virtual void OnStart();
+  virtual void OnUpdate(float deltaTime);
+  virtual void OnFixedUpdate(float deltaTime);
+  void RotateHand(float deltaTime);
+  void RotatePlayer(float deltaTime);
+  int CountRopePieces() const;
+  void ClearAllRope();
+  void SetJoystick(FixedJoystick* _joystick) { joystick = _joystick; }
+
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+  void OnCollisionEnter(Collision& collision) override;
+
+  // What the arm's length asks for this step: a new colour, or a reset of its bends.
+  struct ArmStep {
+    std::optional<Color> color;
+    bool reset = false;
+  };
+  static ArmStep StepArm(int pieces, int maxPiece, Color current, Color normal, Color warning);
+
+  // The arm's current colour (the colour of its material).
+  Color ArmColor() const;
+  // Colours count as equal when their squared distance is tiny.
+  static bool SameColor(Color a, Color b);
+
+ private:
+  void SetArmColor(Color color);
+  void ReleaseStep(float deltaTime);
+  void BeginReturn();
+  void UpdateArmColor();
+  Color armColor_;                          // kept for an arm without renderer or rope
+  std::shared_ptr<ObjectLose> finishLose_;  // the "came back short" record, placed nowhere
 };
 
 }  // namespace wrapple

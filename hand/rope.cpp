@@ -371,7 +371,7 @@ void RopeBase::CutRopeNotAnchoring(float length, Direction dir) {
     return;
   }
   if (fromBack)
-    if (auto* hand = engine().FindObjectOfType<HandControl>())
+    if (auto* hand = HandControl::instance.get())
       end->BackBandPoint->Parent = hand->gameObject().ref();
   WrapPoint& point = outer(*end);
   Vector3 towards =

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/sim_run.h"
 
 namespace wrapple {
@@ -53,6 +55,23 @@ TEST(GameSceneScenarioTest, SkipInTestModeMovesToTheNextLevelAtOnce) {
   auto state = run.OfType("state").at(0);
   EXPECT_EQ(state["save"]["currentLevel"], 3);
   EXPECT_EQ(state["save"]["hightestLevel"], 3);
+}
+
+// The first level's solution: press on the hand, drag to the star, let go.
+TEST(GameSceneScenarioTest, LevelOneIsWonByItsSolution) {
+  std::ifstream in(std::string(WRAPPLE_TEST_DATA) + "/scenarios/levels/level1_win.json");
+  ASSERT_TRUE(in.good());
+  nlohmann::json scenario = nlohmann::json::parse(in);
+  testing::TempDir dir;
+  auto run = testing::RunSim(dir, scenario);
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  bool resultShown = false;
+  for (auto& r : run.OfType("popup"))
+    resultShown |= r["name"] == "ResultPanel_0" && r["open"] == true;
+  EXPECT_TRUE(resultShown);
+  auto state = run.OfType("state").back();
+  EXPECT_EQ(state["level"]["stateLevel"], 2);
+  EXPECT_EQ(state["save"]["hightestLevel"], 1);
 }
 
 }  // namespace
