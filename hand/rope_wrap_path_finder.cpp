@@ -1,6 +1,9 @@
 #include "hand/rope_wrap_path_finder.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/object.h"
 
@@ -20,18 +23,49 @@ bool SameEnds(const Edge& a, const Edge& b) {
          (Same(a.Vertex1, b.Vertex2) && Same(a.Vertex2, b.Vertex1));
 }
 
+// Grid cells far larger than the match distance, so that a matching end point always lies in
+// one of the two cells nearest to the point along each axis.
+constexpr double kCell = 1e-3;
+constexpr double kCellLimit = 1e15;  // keeps the cell number inside 64 bits for any float
+
+bool Finite(Vector3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The two cells nearest to `value` along one axis.
+void NearCells(float value, int64_t cells[2]) {
+  double scaled = std::clamp(static_cast<double>(value) / kCell, -kCellLimit, kCellLimit);
+  double cell = std::floor(scaled);
+  cells[0] = static_cast<int64_t>(cell);
+  cells[1] = scaled - cell < 0.5 ? cells[0] - 1 : cells[0] + 1;
+}
+
+int64_t CellOf(float value) {
+  return static_cast<int64_t>(
+      std::floor(std::clamp(static_cast<double>(value) / kCell, -kCellLimit, kCellLimit)));
+}
+
+uint64_t HashCell(int64_t x, int64_t y, int64_t z) {
+  uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+  h ^= static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+  h ^= static_cast<uint64_t>(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+  return h ^ (h >> 29);
+}
+
 }  // namespace
 
 WrapPathFinder::WrapPathFinder(GameObject& gameObject, const PieceInfo& pieceInfo,
                                const HitInfo& hitInfo, Vector3 thirdPoint,
                                const std::vector<int>& triangles,
-                               const std::vector<Vector3>& vertices, float sqrTreshold)
+                               const std::vector<Vector3>& vertices, float sqrTreshold,
+                               NeighbourSearch search)
     : _gameObject(gameObject),
       _pieceInfo(pieceInfo),
       _hitInfo(hitInfo),
       _triangles(triangles),
       _vertices(vertices),
-      _sqrTreshold(sqrTreshold) {
+      _sqrTreshold(sqrTreshold),
+      search_(search) {
   const Transform& t = gameObject.transform();
   _localPiecePoints = {t.InverseTransformPoint(pieceInfo.PrevFrontBandPoint),
                        t.InverseTransformPoint(pieceInfo.BackBandPoint),
@@ -44,7 +78,8 @@ WrapPathFinder::WrapPathFinder(GameObject& gameObject, const PieceInfo& pieceInf
 
 std::vector<std::shared_ptr<WrapPoint>> WrapPathFinder::Find() {
   int start = BuildEdgeCache();
-  return PullString(CollectCrossPoints(start));
+  crossPoints_ = CollectCrossPoints(start);
+  return PullString(crossPoints_);
 }
 
 int WrapPathFinder::BuildEdgeCache() {
@@ -73,6 +108,7 @@ int WrapPathFinder::BuildEdgeCache() {
     }
     if (!degenerate && count > 0) _edgeCache.push_back(group);
   }
+  if (search_ == NeighbourSearch::kIndexed) BuildIndex();
   if (degenerateStart) {
     Neighbour n = FindNeighbour(degenerateStart);
     start = n.group >= 0 ? n.group : static_cast<int>(_edgeCache.size());
@@ -80,14 +116,86 @@ int WrapPathFinder::BuildEdgeCache() {
   return start;
 }
 
-WrapPathFinder::Neighbour WrapPathFinder::FindNeighbour(const Edge* edge) const {
+void WrapPathFinder::BuildIndex() {
+  size_t buckets = 16;
+  while (buckets < 4 * _edgeCache.size()) buckets *= 2;
+  bucketHeads_.assign(buckets, -1);
+  indexEntries_.clear();
+  indexEntries_.reserve(2 * _edgeCache.size());
   for (size_t g = 0; g < _edgeCache.size(); ++g) {
-    const Group& group = _edgeCache[g];
-    if (group[0] == edge || group[1] == edge) continue;
-    if (group[0] && SameEnds(*group[0], *edge)) return {group[1], static_cast<int>(g)};
-    if (group[1] && SameEnds(*group[1], *edge)) return {group[0], static_cast<int>(g)};
+    for (const Edge* edge : _edgeCache[g]) {
+      // An edge with a non-finite end matches nothing.
+      if (!edge || !Finite(edge->Vertex1) || !Finite(edge->Vertex2)) continue;
+      Vector3 v = edge->Vertex1;
+      size_t bucket = HashCell(CellOf(v.x), CellOf(v.y), CellOf(v.z)) & (buckets - 1);
+      indexEntries_.push_back({static_cast<int>(g), bucketHeads_[bucket]});
+      bucketHeads_[bucket] = static_cast<int>(indexEntries_.size()) - 1;
+    }
   }
+}
+
+WrapPathFinder::Neighbour WrapPathFinder::FindNeighbour(const Edge* edge) {
+  // Small caches are cheaper to scan than to index.
+  if (search_ == NeighbourSearch::kAuto && scanned_ > std::max<size_t>(_edgeCache.size(), 256)) {
+    BuildIndex();
+    search_ = NeighbourSearch::kIndexed;
+  }
+  return search_ == NeighbourSearch::kIndexed ? IndexedNeighbour(edge) : ScanNeighbour(edge);
+}
+
+WrapPathFinder::Neighbour WrapPathFinder::MatchGroup(int g, const Edge* edge) const {
+  const Group& group = _edgeCache[static_cast<size_t>(g)];
+  if (group[0] == edge || group[1] == edge) return {};
+  if (group[0] && SameEnds(*group[0], *edge)) return {group[1], g};
+  if (group[1] && SameEnds(*group[1], *edge)) return {group[0], g};
   return {};
+}
+
+WrapPathFinder::Neighbour WrapPathFinder::ScanNeighbour(const Edge* edge) {
+  for (size_t g = 0; g < _edgeCache.size(); ++g)
+    if (Neighbour n = MatchGroup(static_cast<int>(g), edge); n.group >= 0) {
+      scanned_ += g + 1;
+      return n;
+    }
+  scanned_ += _edgeCache.size();
+  return {};
+}
+
+WrapPathFinder::Neighbour WrapPathFinder::IndexedNeighbour(const Edge* edge) const {
+  if (bucketHeads_.empty() || !Finite(edge->Vertex1) || !Finite(edge->Vertex2)) return {};
+  // A matching group's edge starts near one of this edge's ends; the first such group in cache
+  // order is the one the scan would find.
+  int best = INT_MAX;
+  size_t mask = bucketHeads_.size() - 1;
+  for (Vector3 end : {edge->Vertex1, edge->Vertex2}) {
+    int64_t x[2], y[2], z[2];
+    NearCells(end.x, x);
+    NearCells(end.y, y);
+    NearCells(end.z, z);
+    for (int64_t cx : x)
+      for (int64_t cy : y)
+        for (int64_t cz : z)
+          for (int e = bucketHeads_[HashCell(cx, cy, cz) & mask]; e >= 0;
+               e = indexEntries_[static_cast<size_t>(e)].next) {
+            int g = indexEntries_[static_cast<size_t>(e)].group;
+            if (g < best && MatchGroup(g, edge).group >= 0) best = g;
+          }
+  }
+  return best == INT_MAX ? Neighbour{} : MatchGroup(best, edge);
+}
+
+int WrapPathFinder::GroupOfTriangle(int triangle) const {
+  if (search_ == NeighbourSearch::kScan) {
+    for (size_t g = 0; g < _edgeCache.size(); ++g)
+      if (_edgeCache[g][0]->TriangleIndex == triangle) return static_cast<int>(g);
+    return -1;
+  }
+  // Groups are appended in triangle order, at most one per triangle.
+  auto at = std::lower_bound(_edgeCache.begin(), _edgeCache.end(), triangle,
+                             [](const Group& g, int t) { return g[0]->TriangleIndex < t; });
+  return at != _edgeCache.end() && (*at)[0]->TriangleIndex == triangle
+             ? static_cast<int>(at - _edgeCache.begin())
+             : -1;
 }
 
 bool WrapPathFinder::CrossingPoint(const Edge* edge, Vector3& point) const {
@@ -107,7 +215,7 @@ bool WrapPathFinder::CrossingPoint(const Edge* edge, Vector3& point) const {
   return _crossPlane.GetSide(point);
 }
 
-bool WrapPathFinder::WalkContour(int group, std::vector<std::shared_ptr<WrapPoint>>& out) const {
+bool WrapPathFinder::WalkContour(int group, std::vector<std::shared_ptr<WrapPoint>>& out) {
   if (group < 0 || group >= static_cast<int>(_edgeCache.size())) return true;
   std::vector<std::shared_ptr<WrapPoint>> walk;
   Vector3 point;
@@ -128,7 +236,7 @@ bool WrapPathFinder::WalkContour(int group, std::vector<std::shared_ptr<WrapPoin
   return true;
 }
 
-std::vector<std::shared_ptr<WrapPoint>> WrapPathFinder::CollectCrossPoints(int group) const {
+std::vector<std::shared_ptr<WrapPoint>> WrapPathFinder::CollectCrossPoints(int group) {
   std::vector<std::shared_ptr<WrapPoint>> points;
   Vector3 s = _hitInfo.Point;
   Vector3 b = _pieceInfo.BackBandPoint;
@@ -139,9 +247,7 @@ std::vector<std::shared_ptr<WrapPoint>> WrapPathFinder::CollectCrossPoints(int g
     Ray ray(s + ropemath::Normalize(toBack) * 0.01f, toBack);
     HitInfo hit;
     if (!Geometry::TryRaycast(ray, &_gameObject, length, hit)) break;
-    int next = -1;
-    for (size_t g = 0; g < _edgeCache.size() && next < 0; ++g)
-      if (_edgeCache[g][0]->TriangleIndex == hit.TriangleIndex) next = static_cast<int>(g);
+    int next = GroupOfTriangle(hit.TriangleIndex);
     if (next < 0) break;
     s = hit.Point;
     group = next;
