@@ -132,11 +132,7 @@ void AttachShooter(GameObject& g, const MapProperties& props) {
 void AttachCrate(GameObject& crate) {
   if (crate.transform().childCount() == 0) return;
   GameObject& outline = crate.transform().GetChild(0)->gameObject();
-  auto* ring = outline.GetComponent<MeshRenderer>();
-  // The level resets the outline's component; the arm finds the one on the crate it wraps.
-  // Both switch the same ring.
-  for (GameObject* holder : {&outline, &crate})
-    holder->AddComponent<BoxDetectedWrap>()->outlineLook = ring;
+  outline.AddComponent<BoxDetectedWrap>()->outlineLook = outline.GetComponent<MeshRenderer>();
 }
 
 }  // namespace

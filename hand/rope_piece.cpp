@@ -28,7 +28,8 @@ void Piece::Init(std::shared_ptr<WrapPoint> front, std::shared_ptr<WrapPoint> ba
                  Piece* frontPiece, Piece* backPiece, RopeBase& rope, int layer, bool resetPrevious,
                  bool registerInLevel) {
   if (GameObject* box = front->Parent.get(); box && box->CompareTag("boxnormal")) {
-    if (auto* outline = box->GetComponent<BoxDetectedWrap>()) {
+    // A crate's outline lives on its first child, where the level lists it too.
+    if (auto* outline = box->GetComponentInChildren<BoxDetectedWrap>(true)) {
       myBoxDetect = MakeRef(outline);
       box->tag = "boxwraped";
       outline->SetOutline(1);

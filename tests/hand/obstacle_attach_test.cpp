@@ -188,8 +188,8 @@ TEST_F(ObstacleAttachTest, CrateOutlineShowsOnlyWhileWrapped) {
   auto* ring = listed->gameObject().GetComponent<MeshRenderer>();
   ASSERT_NE(ring, nullptr);
   GameObject& crate = listed->transform().parent()->gameObject();
-  auto* wrapped = crate.GetComponent<BoxDetectedWrap>();
-  ASSERT_NE(wrapped, nullptr) << "the arm finds it on the crate it wraps";
+  auto* wrapped = crate.GetComponentInChildren<BoxDetectedWrap>(true);
+  ASSERT_EQ(wrapped, listed) << "the arm switches the same outline the level lists";
   EXPECT_FALSE(ring->enabled());
   wrapped->SetOutline(1);
   EXPECT_TRUE(ring->enabled());
