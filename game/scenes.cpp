@@ -29,6 +29,18 @@ void BuildMainCamera(Engine& engine) {
   camera->AddComponent<Camera>();
 }
 
+namespace {
+// The game's name, large and shadowed, in the upper part of a full-screen panel.
+void AddGameTitle(Engine& engine, Transform& parent) {
+  Text* title =
+      ui::AddText(engine, parent, "Title", "", 190, {1, 1, 1, 1}, {0.5f, 0.72f}, {1000, 220});
+  title->text = "Wrapple";
+  auto* shadow = title->gameObject().AddComponent<Shadow>();
+  shadow->effectColor = {0.05f, 0.2f, 0.45f, 0.6f};
+  shadow->effectDistance = {6, -8};
+}
+}  // namespace
+
 LoadingPanel* BuildLoadingPanel(Engine& engine, Transform* parent, const std::string& target) {
   if (!parent) parent = &ui::Canvas(engine)->transform();
   GameObject* panel = engine.CreateGameObject("LoadingPanel", parent);
@@ -37,15 +49,7 @@ LoadingPanel* BuildLoadingPanel(Engine& engine, Transform* parent, const std::st
   loading->scenes = target;
   panel->AddComponent<Image>()->sprite = "art/ui/loading_bg.svg";
 
-  GameObject* title = engine.CreateGameObject("Title", &panel->transform());
-  Place(*title, {0.5f, 0.72f}, {1000, 220});
-  auto* titleText = title->AddComponent<Text>();
-  titleText->text = "Wrapple";
-  titleText->fontSize = 190;
-  titleText->color = {1, 1, 1, 1};
-  auto* titleShadow = title->AddComponent<Shadow>();
-  titleShadow->effectColor = {0.05f, 0.2f, 0.45f, 0.6f};
-  titleShadow->effectDistance = {6, -8};
+  AddGameTitle(engine, panel->transform());
 
   GameObject* art = engine.CreateGameObject("Art", &panel->transform());
   Place(*art, {0.5f, 0.46f}, {560, 560});
@@ -86,12 +90,7 @@ void BuildMenu(Engine& engine) {
   GameObject* backdrop = engine.CreateGameObject("Backdrop", &canvas->transform());
   Stretch(*backdrop);
   backdrop->AddComponent<Image>()->sprite = "art/ui/loading_bg.svg";
-  Text* title = ui::AddText(engine, backdrop->transform(), "Title", "", 190, {1, 1, 1, 1},
-                            {0.5f, 0.72f}, {1000, 220});
-  title->text = "Wrapple";
-  auto* shadow = title->gameObject().AddComponent<Shadow>();
-  shadow->effectColor = {0.05f, 0.2f, 0.45f, 0.6f};
-  shadow->effectDistance = {6, -8};
+  AddGameTitle(engine, backdrop->transform());
   LoadingPanel* loading = BuildLoadingPanel(engine, &canvas->transform(), kGameScene);
   loading->gameObject().SetActive(false);
   GameObject* panel = &loading->gameObject();
