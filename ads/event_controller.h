@@ -11,6 +11,7 @@ class EventController {
   static void FLOW_FIRST_OPEN(const std::string& /*value*/) {}
   static void PLAY_LEVEL_EVENT(int /*level*/) {}
   static void FOLLOW_BUTTON_GAMEPLAY(const std::string& /*button*/) {}
+  static void FOLLOW_BUTTON_MAIN(const std::string& /*button*/) {}
   static void AB_HINT(int /*count*/) {}
   static void AF_LEVEL_ACHIEVED() {}
   static void WIN_LEVEL_EVENT(int /*level*/) {}

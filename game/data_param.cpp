@@ -17,8 +17,8 @@ bool DataParam::isDrag = false;
 int DataParam::isDone = 0;
 int DataParam::typeScreen = 0;
 int DataParam::countHint = 0;
+bool DataParam::ShowAppOpenFirstTimeOpenGame = false;
 int DataParam::levelHintOrSkip = 0;
-int DataParam::menuStateUI = 0;
 double DataParam::lastShowInter = 0;
 double DataParam::beginShowInter = 0;
 
@@ -98,7 +98,7 @@ void DataParam::ResetForLaunch() {
   typeScreen = 0;
   countHint = 0;
   levelHintOrSkip = 0;
-  menuStateUI = 0;
+  ShowAppOpenFirstTimeOpenGame = false;
   lastShowInter = 0;
   beginShowInter = 0;
 }

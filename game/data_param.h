@@ -36,8 +36,8 @@ class DataParam {
   // Hints granted this run, and the level (shown number) of the last hint or skip.
   static int countHint;
   static int levelHintOrSkip;
-  // The state the main menu opens in: 1 shows the level grid (set when leaving a level).
-  static int menuStateUI;
+  // The menu has asked for the app-open ad in this run.
+  static bool ShowAppOpenFirstTimeOpenGame;
 
   // Remote switch: the no-network warning opens by itself while the device is offline.
   static bool warningInternetRunTime;

@@ -21,6 +21,7 @@
 #include "hand/hand_control.h"
 #include "hand/obstacles.h"
 #include "ui/later_popups.h"
+#include "ui/menu_controller.h"
 #include "ui/music_controller.h"
 #include "ui/small_components.h"
 #include "ui/warning_internet_panel.h"
@@ -297,8 +298,7 @@ void GameController::BtnBackSelectLV() {
   if (!_levelmanager) return;
   AdsController::HideBanner();
   if (_musiccontrol) _musiccontrol->SoundClickButton();
-  // The main menu opens on its level grid once it exists.
-  DataParam::menuStateUI = 1;
+  MenuController::stateUI = 1;
   if (loadingPanel) {
     loadingPanel->SetActive(true);
     loadingPanel->transform().SetAsLastSibling();

@@ -11,6 +11,7 @@
 #include "game/game_scene.h"
 #include "game/level_template.h"
 #include "game/loading_panel.h"
+#include "ui/menu_controller.h"
 #include "ui/music_controller.h"
 #include "ui/popup_templates.h"
 #include "ui/ui_builder.h"
@@ -137,6 +138,8 @@ void OpenSceneDirectly(Engine& engine, const std::string& scene) {
 void ResetProcessStatics() {
   DataParam::ResetForLaunch();
   LoadingPanel::showOpenAds = false;
+  MenuController::stateUI = 0;
+  MenuController::checkSession = false;
 }
 
 }  // namespace wrapple

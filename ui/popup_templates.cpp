@@ -28,22 +28,6 @@ GameObject* BuildPopupFrame(Engine& engine, Transform* parent, const std::string
 
 namespace {
 
-// A popup whose screen is not filled in yet: its title, a line saying so, and a close button.
-template <class T>
-void RegisterPlainPopup(Engine& engine, const std::string& path, const std::string& titleTerm) {
-  engine.resources().RegisterTemplate(path, [path, titleTerm](Engine& e, Transform* parent) {
-    GameObject* root = e.CreateGameObject(path, parent);
-    auto* popup = root->AddComponent<T>();
-    ui::BuildPopupFrame(e, parent, path, *popup, titleTerm);
-    Transform& card = *root->transform().Find("Card");
-    ui::AddText(e, card, "Body", "comingsoon", 52, {0.25f, 0.25f, 0.3f, 1}, {0.5f, 0.5f},
-                {760, 400});
-    ui::AddButton(e, card, "BtnClose", "art/ui/close.svg", "", {1.0f, 1.0f}, {120, 120}, {-40, -40},
-                  "CloseMe", [popup] { popup->CloseMe(); });
-    return root;
-  });
-}
-
 void RegisterWarningInternet(Engine& engine) {
   engine.resources().RegisterTemplate("WarningInterNetPanel_0", [](Engine& e, Transform* parent) {
     GameObject* root = e.CreateGameObject("WarningInterNetPanel_0", parent);
@@ -63,13 +47,12 @@ void RegisterWarningInternet(Engine& engine) {
 
 void RegisterPopupTemplates(Engine& engine) {
   RegisterWarningInternet(engine);
-  RegisterPlainPopup<ManagerLevelMode1>(engine, "SelectLevel_0", "selectlevel");
-  RegisterPlainPopup<SettingPopUp>(engine, "SettingPopUp_0", "settings");
+  RegisterSelectLevelTemplate(engine);
+  RegisterSettingTemplate(engine);
+  RegisterRatingTemplate(engine);
+  RegisterIntroTemplates(engine);
   RegisterPlainPopup<ShopPanel>(engine, "ShopPanel_0", "shop");
-  RegisterPlainPopup<RatingManager>(engine, "Ratingpanel_0", "rate");
   RegisterPlainPopup<RemoveAdsPopUp>(engine, "RemoveAdsPopUp_0", "removeads");
-  for (const char* intro : {"IntroPanel_0", "IntroPanel_1", "IntroPanel_2"})
-    RegisterPlainPopup<IntroPanel>(engine, intro, "intro");
 }
 
 }  // namespace wrapple
