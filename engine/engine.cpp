@@ -422,7 +422,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
   routines_.push_back({id, owner.weak_from_this(), &owner, h});
   // The first stretch runs at once, as the caller expects.
   h.promise().suspendedFrame = time_.frameCount;
-  h.resume();
+  Resume(id, h);
   auto it = std::find_if(routines_.begin(), routines_.end(),
                          [id](const RunningRoutine& r) { return r.id == id; });
   if (it != routines_.end() && h.done() && !h.promise().child) {
@@ -439,17 +439,35 @@ void Engine::StopRoutine(RoutineHandle handle) {
   if (it == routines_.end()) return;
   Routine::Handle h = it->root;
   routines_.erase(it);
-  Routine::DestroyChain(h);
+  Dispose(handle.id, h);
 }
 
 void Engine::StopRoutinesOf(const Component& owner) {
-  std::vector<Routine::Handle> stopped;
+  std::vector<std::pair<std::uint64_t, Routine::Handle>> stopped;
   std::erase_if(routines_, [&](const RunningRoutine& r) {
     if (r.ownerKey != &owner) return false;
-    stopped.push_back(r.root);
+    stopped.emplace_back(r.id, r.root);
     return true;
   });
-  for (auto h : stopped) Routine::DestroyChain(h);
+  for (auto [id, h] : stopped) Dispose(id, h);
+}
+
+void Engine::Dispose(std::uint64_t id, Routine::Handle root) {
+  if (std::find(resuming_.begin(), resuming_.end(), id) != resuming_.end())
+    stoppedWhileResuming_.emplace_back(id, root);
+  else
+    Routine::DestroyChain(root);
+}
+
+void Engine::Resume(std::uint64_t id, Routine::Handle h) {
+  resuming_.push_back(id);
+  h.resume();
+  resuming_.pop_back();
+  std::erase_if(stoppedWhileResuming_, [&](const auto& stopped) {
+    if (stopped.first != id) return false;
+    Routine::DestroyChain(stopped.second);
+    return true;
+  });
 }
 
 void Engine::RunRoutines() {
@@ -478,7 +496,7 @@ void Engine::RunRoutines() {
     p.ready = nullptr;
     // Resume, then walk up through finished sub-routines.
     while (true) {
-      h.resume();
+      Resume(id, h);
       it = find();
       if (it == routines_.end()) break;  // stopped from inside
       if (!h.done()) break;

@@ -179,6 +179,11 @@ class Engine {
   void RunRoutines();
   // A routine that ended with an exception is logged, never fatal.
   void ReportFailure(const std::exception_ptr& error);
+  // Resumes a routine's coroutine. A routine stopped while its own code runs (a popup that
+  // switches its object off from its routine) is destroyed once the coroutine has suspended.
+  void Resume(std::uint64_t id, Routine::Handle h);
+  // Destroys a stopped routine's frames, or defers that while they are on the stack.
+  void Dispose(std::uint64_t id, Routine::Handle root);
   void FinishDestroys();
   void SwitchScenes();
   void DestroyNow(GameObject& object);
@@ -227,6 +232,8 @@ class Engine {
   std::string textThisFrame_;
 
   std::vector<RunningRoutine> routines_;
+  std::vector<std::uint64_t> resuming_;  // routines whose code is on the stack, innermost last
+  std::vector<std::pair<std::uint64_t, Routine::Handle>> stoppedWhileResuming_;
   std::uint64_t nextRoutineId_ = 1;
 };
 

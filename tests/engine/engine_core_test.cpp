@@ -203,6 +203,19 @@ class Runner : public Component {
     co_await NextFrame();
     throw std::runtime_error("broken step");
   }
+  // A popup closing itself from its own routine: the code runs on to its next wait, then the
+  // routine is gone.
+  Routine SwitchesItselfOff(int framesFirst) {
+    for (int i = 0; i < framesFirst; ++i) co_await NextFrame();
+    gameObject().SetActive(false);
+    seen.push_back("after off");
+    co_await NextFrame();
+    seen.push_back("never");
+  }
+  Routine SwitchesOffInside() {
+    co_await SwitchesItselfOff(1);
+    seen.push_back("never");
+  }
   Routine Forever() {
     while (true) {
       co_await NextFrame();
@@ -244,6 +257,23 @@ TEST_F(EngineTest, RoutinesStopWithTheirObject) {
   r->StartCoroutine(r->Forever());
   engine->Destroy(o);
   Frames(1);
+  EXPECT_EQ(engine->RunningRoutines(), 0u);
+}
+
+TEST_F(EngineTest, RoutineThatSwitchesItsObjectOffEndsAtItsNextWait) {
+  for (int framesFirst : {0, 2}) {
+    GameObject* o = engine->CreateGameObject("popup");
+    auto* r = o->AddComponent<Runner>();
+    r->StartCoroutine(r->SwitchesItselfOff(framesFirst));
+    Frames(4);
+    EXPECT_EQ(r->seen, (Calls{"after off"})) << framesFirst;
+    EXPECT_EQ(engine->RunningRoutines(), 0u);
+  }
+  GameObject* o = engine->CreateGameObject("popup");
+  auto* r = o->AddComponent<Runner>();
+  r->StartCoroutine(r->SwitchesOffInside());
+  Frames(4);
+  EXPECT_EQ(r->seen, (Calls{"after off"}));
   EXPECT_EQ(engine->RunningRoutines(), 0u);
 }
 
