@@ -74,7 +74,7 @@ MenuController& BuildMenuScreen(Engine& engine, Transform& canvas) {
                                   {0.5f, 0.5f}, {440, 180}, {50, 12});
   Shadowed(playCaption, {0, 0, 0, 0.35f}, {3, -4});
 
-  AddRoundButton(engine, at, "BtnSelectLevel", "art/ui/button_levels.svg", "levels", -300,
+  AddRoundButton(engine, at, "BtnSelectMap", "art/ui/button_levels.svg", "levels", -300,
                  "ActiveSelectMap", [m] { m->ActiveSelectMap(); });
   AddRoundButton(engine, at, "BtnSetting", "art/ui/button_settings.svg", "settings", 0,
                  "BtnSetting", [m] { m->BtnSetting(); });
