@@ -58,9 +58,9 @@ MenuController& BuildMenuScreen(Engine& engine, Transform& canvas) {
   Transform& at = screen->transform();
 
   AddGameTitle(engine, at, {0.5f, 0.82f});
-  // The hidden unlock: an invisible control over the title.
-  Button* hack = ui::AddButton(engine, at, "BtnHack", "", "", {0.5f, 0.82f}, {800, 220}, {},
-                               "BtnHack", [m] { m->BtnHack(); });
+  // The hidden unlock: an invisible control over the sun in the corner, out of a player's way.
+  Button* hack = ui::AddButton(engine, at, "BtnHack", "", "", {1.0f, 1.0f}, {260, 260},
+                               {-150, -190}, "BtnHack", [m] { m->BtnHack(); });
   hack->gameObject().GetComponent<Image>()->color = {1, 1, 1, 0};
 
   ui::AddImage(engine, at, "Hero", "art/ui/loading_arm.svg", {0.5f, 0.645f}, {520, 520})

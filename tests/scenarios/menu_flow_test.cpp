@@ -71,5 +71,30 @@ TEST(MenuFlowTest, HiddenUnlockThenBackFromALevelOpensTheGridAndCountsTheRunOnce
   for (auto& skin : shop) EXPECT_EQ(skin["unlock"], true);
 }
 
+TEST(MenuFlowTest, TheIntroOkButtonClosesItWithTheGameMusic) {
+  testing::TempDir dir;
+  nlohmann::json scenario = {
+      {"seed", 1},
+      {"start", "Mode1"},
+      {"store", {{"savedata", R"({"currentLevel":3,"hightestLevel":3})"}}},
+      {"steps", {{{"at", 1.0}, {"tap", "CloseMeButPlayMusic"}}, {{"at", 1.5}, {"quit", true}}}},
+      {"until", 2.0}};
+  auto run = testing::RunSim(dir, scenario);
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  std::vector<std::pair<std::string, bool>> popups;
+  for (auto& r : run.OfType("popup")) popups.emplace_back(r["name"], r["open"]);
+  EXPECT_EQ(popups, (std::vector<std::pair<std::string, bool>>{{"IntroPanel_0", true},
+                                                               {"IntroPanel_0", false}}));
+  auto music = run.OfType("music");
+  ASSERT_FALSE(music.empty());
+  EXPECT_EQ(music.back()["clip"], "music_play");
+  EXPECT_EQ(music.back()["volume"], 1.0);
+  // The first voice line came before the tap; the later ones never do.
+  int voices = 0;
+  for (auto& r : run.OfType("sound"))
+    voices += r["clip"].get<std::string>().rfind("voice_", 0) == 0;
+  EXPECT_EQ(voices, 1);
+}
+
 }  // namespace
 }  // namespace wrapple
