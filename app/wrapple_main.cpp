@@ -21,6 +21,6 @@ int main() {
   engine->application().SetUrlOpener(wrapple::SpawnUrlOpener);
   wrapple::DesktopAudio audio;  // runs silent when there is no sound device
   audio.Attach(*engine);
-  window.Run(*engine);
+  window.Run(*engine, [&audio](bool minimised) { audio.SetDevicePaused(minimised); });
   return 0;
 }

@@ -60,6 +60,9 @@ class Datacontroller : public Component {
   void SetSaveTemp();
   void SaveData();
 
+  // Works out the cross-promotion lists, once per run at the first menu start. Cross-promotion
+  // is not built yet, so there is nothing to work out.
+  void CalculateListMoreGameBegin() {}
   // Ads become removed for good. The menu, shop and banner updates join when those screens exist.
   void RemoveAdsFunc();
   // The interstitial pacing gate of the next, replay and back buttons. No ad service is

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/audio/audio_system.h"
@@ -41,6 +42,7 @@ struct DesktopAudio::Impl {
   std::map<const AudioClip*, Converted> converted;
   std::map<VoiceId, int> channelOf;
   std::vector<VoiceId> voiceOn;  // by mixer channel; 0 when none
+  std::set<VoiceId> pausedByGame;
   bool reportedFull = false;
 
   Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
@@ -52,6 +54,7 @@ struct DesktopAudio::Impl {
   void HaltAll() {
     if (open) Mix_HaltChannel(-1);
     channelOf.clear();
+    pausedByGame.clear();
     std::fill(voiceOn.begin(), voiceOn.end(), 0);
   }
 };
@@ -158,7 +161,21 @@ void DesktopAudio::SetGain(VoiceId voice, float gain) {
   if (int ch = impl_->ChannelOf(voice); ch >= 0) Mix_Volume(ch, MixerVolume(gain));
 }
 
+void DesktopAudio::SetDevicePaused(bool paused) {
+  if (!impl_->open) return;
+  if (paused) {
+    Mix_Pause(-1);
+    return;
+  }
+  for (auto [voice, ch] : impl_->channelOf)
+    if (!impl_->pausedByGame.count(voice)) Mix_Resume(ch);
+}
+
 void DesktopAudio::SetPaused(VoiceId voice, bool paused) {
+  if (paused)
+    impl_->pausedByGame.insert(voice);
+  else
+    impl_->pausedByGame.erase(voice);
   int ch = impl_->ChannelOf(voice);
   if (ch < 0) return;
   if (paused)
@@ -173,6 +190,7 @@ void DesktopAudio::Stop(VoiceId voice) {
   Mix_HaltChannel(ch);
   impl_->voiceOn[static_cast<std::size_t>(ch)] = 0;
   impl_->channelOf.erase(voice);
+  impl_->pausedByGame.erase(voice);
 }
 
 void DesktopAudio::Detached() {

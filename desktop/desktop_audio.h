@@ -28,6 +28,9 @@ class DesktopAudio : public AudioOutput {
   // Makes this the engine's sound output; loops already playing start here.
   void Attach(Engine& engine);
   bool ok() const;  // a device is open
+  // Holds every voice (the window is minimised) and lets them go on again, leaving the ones
+  // the game paused itself as they were.
+  void SetDevicePaused(bool paused);
   const std::string& error() const;
 
   void Start(VoiceId voice, const AudioClipPtr& clip, bool loop, float gain) override;

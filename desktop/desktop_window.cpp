@@ -17,12 +17,23 @@ struct DesktopWindow::Impl {
   SDL_Renderer* renderer = nullptr;
 };
 
+DesktopWindowOptions DesktopWindowOptions::FittedTo(int usableWidth, int usableHeight) const {
+  DesktopWindowOptions fitted = *this;
+  if (usableWidth <= 0 || usableHeight <= 0 || width <= 0 || height <= 0) return fitted;
+  const double scale = std::min({1.0, 0.9 * usableWidth / width, 0.9 * usableHeight / height});
+  fitted.width = std::max(1, static_cast<int>(width * scale));
+  fitted.height = std::max(1, static_cast<int>(height * scale));
+  return fitted;
+}
+
 DesktopWindow::DesktopWindow(DesktopWindowOptions options) : impl_(std::make_unique<Impl>()) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = SDL_GetError();
     return;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    options = options.FittedTo(usable.w, usable.h);
   impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -30,6 +41,8 @@ DesktopWindow::DesktopWindow(DesktopWindowOptions options) : impl_(std::make_uni
     error_ = SDL_GetError();
     return;
   }
+  // Small enough to tuck aside, large enough that the buttons stay tappable.
+  SDL_SetWindowMinimumSize(impl_->window, 180, 390);
   impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!impl_->renderer)
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
@@ -73,7 +86,7 @@ std::string DesktopWindow::DataFolder() {
   return folder;
 }
 
-void DesktopWindow::Run(Engine& engine) {
+void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
   if (!ok_) return;
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -143,18 +156,27 @@ void DesktopWindow::Run(Engine& engine) {
               engine.SetFocus(false);
               break;
             case SDL_WINDOWEVENT_MINIMIZED:
+              if (minimised) break;
               minimised = true;
               engine.SetPause(true);
+              if (onMinimised) onMinimised(true);
               break;
             case SDL_WINDOWEVENT_RESTORED:
-              if (minimised) engine.SetPause(false);
+            case SDL_WINDOWEVENT_MAXIMIZED:
+              if (!minimised) break;
               minimised = false;
+              engine.SetPause(false);
+              if (onMinimised) onMinimised(false);
               break;
           }
           break;
       }
     }
-    if (!running || engine.application().quitRequested()) break;
+    if (!running) break;
+    if (engine.application().quitRequested()) {
+      engine.SetFocus(false);  // the game asked to close: save as the close button does
+      break;
+    }
 
     Uint64 now = SDL_GetPerformanceCounter();
     // A long stall (a dragged window, a debugger) counts as one slow frame, not a time jump.

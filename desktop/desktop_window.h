@@ -12,6 +12,10 @@ struct DesktopWindowOptions {
   std::string title = "Wrapple";
   int width = 450;  // a phone-like portrait window
   int height = 975;
+
+  // The size scaled down, in its own shape, until it fits 90 % of the screen's usable area
+  // (a laptop screen is often shorter than a phone window); unknown areas change nothing.
+  DesktopWindowOptions FittedTo(int usableWidth, int usableHeight) const;
 };
 
 // The game in an SDL2 window: feeds the engine real frame times and window events, and shows
@@ -29,8 +33,9 @@ class DesktopWindow {
   // A folder where the player's data may be kept.
   static std::string DataFolder();
 
-  // Runs until the window closes or the game quits.
-  void Run(Engine& engine);
+  // Runs until the window closes or the game quits, saving first either way. While the window
+  // is minimised the game's clock stands still and `onMinimised(true)` lets the sound pause too.
+  void Run(Engine& engine, std::function<void(bool minimised)> onMinimised = {});
 
  private:
   struct Impl;

@@ -12,6 +12,7 @@
 #include "game/level_template.h"
 #include "game/loading_panel.h"
 #include "ui/menu_controller.h"
+#include "ui/menu_screen.h"
 #include "ui/music_controller.h"
 #include "ui/popup_templates.h"
 #include "ui/ui_builder.h"
@@ -30,17 +31,13 @@ void BuildMainCamera(Engine& engine) {
   camera->AddComponent<Camera>();
 }
 
-namespace {
-// The game's name, large and shadowed, in the upper part of a full-screen panel.
-void AddGameTitle(Engine& engine, Transform& parent) {
-  Text* title =
-      ui::AddText(engine, parent, "Title", "", 190, {1, 1, 1, 1}, {0.5f, 0.72f}, {1000, 220});
+void AddGameTitle(Engine& engine, Transform& parent, Vector2 anchor) {
+  Text* title = ui::AddText(engine, parent, "Title", "", 190, {1, 1, 1, 1}, anchor, {1000, 220});
   title->text = "Wrapple";
   auto* shadow = title->gameObject().AddComponent<Shadow>();
   shadow->effectColor = {0.05f, 0.2f, 0.45f, 0.6f};
   shadow->effectDistance = {6, -8};
 }
-}  // namespace
 
 LoadingPanel* BuildLoadingPanel(Engine& engine, Transform* parent, const std::string& target) {
   if (!parent) parent = &ui::Canvas(engine)->transform();
@@ -84,23 +81,13 @@ void BuildStartup(Engine& engine) {
 }
 
 void BuildMenu(Engine& engine) {
-  // The full main menu arrives with the menu itself; until then it offers its backdrop, the
-  // title and a play button that leads to the game scene through the menu's loading screen.
   BuildMainCamera(engine);
   GameObject* canvas = ui::Canvas(engine);
-  GameObject* backdrop = engine.CreateGameObject("Backdrop", &canvas->transform());
-  Stretch(*backdrop);
-  backdrop->AddComponent<Image>()->sprite = "art/ui/loading_bg.svg";
-  AddGameTitle(engine, backdrop->transform());
+  MenuController& menu = BuildMenuScreen(engine, canvas->transform());
+  // Above the menu and its popups: a chosen level brings it to the front and it covers all.
   LoadingPanel* loading = BuildLoadingPanel(engine, &canvas->transform(), kGameScene);
   loading->gameObject().SetActive(false);
-  GameObject* panel = &loading->gameObject();
-  ui::AddButton(engine, backdrop->transform(), "BtnTaptoplay", "art/ui/button_green.svg", "play",
-                {0.5f, 0.35f}, {560, 170}, {}, "BtnTaptoplay", [panel] {
-                  if (MusicController* music = MusicController::instance.get())
-                    music->SoundClickButton();
-                  panel->SetActive(true);
-                });
+  menu.loadingPanel = &loading->gameObject();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/math.h"
+
 namespace wrapple {
 
 class Engine;
@@ -18,6 +20,9 @@ void RegisterScenes(Engine& engine);
 // A full-screen loading screen towards `target`, as each scene that leads elsewhere holds.
 class LoadingPanel;
 LoadingPanel* BuildLoadingPanel(Engine& engine, Transform* parent, const std::string& target);
+
+// The game's name, large and shadowed, at `anchor` of a full-screen panel.
+void AddGameTitle(Engine& engine, Transform& parent, Vector2 anchor = {0.5f, 0.72f});
 
 // Every scene looks through a main camera tagged "MainCamera", even one that shows only its UI.
 void BuildMainCamera(Engine& engine);

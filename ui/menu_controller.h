@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/ref.h"
 #include "ui/ui_properties.h"
 
@@ -14,6 +16,9 @@ class TextNeedTranslate;
 // remove-ads, the menu's ads, run counting, and a hidden developer unlock.
 class MenuController : public UIProperties {
  public:
+  // Taps on the hidden control that unlock everything, counted afresh on every menu visit.
+  static constexpr int kHackTaps = 10;
+
   static Ref<MenuController> instance;
   GameObject* loadingPanel = nullptr;
   // 1: the menu opens the level grid as it starts (set by the game's back-to-levels button).
@@ -29,6 +34,7 @@ class MenuController : public UIProperties {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   void SetLevelText();
   void SetStateUI();
@@ -37,8 +43,14 @@ class MenuController : public UIProperties {
   void BtnTaptoplay();
   void BtnSetting();
   void BtnRemoveAds();
+  // Cross-promotion cells call this after a click; the menu has nothing to do then.
   void LoadMoreGame() {}
   void BtnHack();
+
+ private:
+  // Levels in the catalogue chosen for this run.
+  static int LevelCount();
+  std::uint64_t languageListener_ = 0;
 };
 
 }  // namespace wrapple

@@ -1,0 +1,108 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "desktop/desktop_window.h"
+#include "engine/engine.h"
+
+namespace wrapple {
+namespace {
+
+TEST(WindowSizeTest, KeepsItsPhoneShapeAndFitsTheScreen) {
+  struct Case {
+    int usableW, usableH, width, height;
+  };
+  const DesktopWindowOptions phone;  // 450x975
+  for (const Case& c :
+       {Case{2560, 1400, 450, 975}, Case{1920, 1040, 432, 936}, Case{1366, 728, 302, 655},
+        Case{400, 2000, 360, 780}, Case{0, 0, 450, 975}}) {
+    DesktopWindowOptions fitted = phone.FittedTo(c.usableW, c.usableH);
+    EXPECT_EQ(fitted.width, c.width) << c.usableW << "x" << c.usableH;
+    EXPECT_EQ(fitted.height, c.height) << c.usableW << "x" << c.usableH;
+  }
+}
+
+// Stands in for the game's data holder, which saves whenever the application loses focus.
+class FocusRecorder : public Component {
+ public:
+  void OnApplicationFocus(bool hasFocus) override {
+    if (!hasFocus) ++saves;
+  }
+  int saves = 0;
+};
+
+// The window on SDL's dummy video driver: no screen needed, real event handling.
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    window = std::make_unique<DesktopWindow>();
+    if (!window->ok()) GTEST_SKIP() << "no window: " << window->error();
+    engine = std::make_unique<Engine>(EngineOptions{});
+    saver = engine->CreateGameObject("Datacontroller")->AddComponent<FocusRecorder>();
+  }
+  void TearDown() override {
+    engine.reset();
+    window.reset();
+  }
+  void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+  void PushWindowEvent(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(id);
+    Push(e);
+  }
+  bool Saved() { return saver->saves > 0; }
+
+  std::unique_ptr<DesktopWindow> window;
+  std::unique_ptr<Engine> engine;
+  FocusRecorder* saver = nullptr;
+};
+
+TEST_F(DesktopWindowTest, EscapeAndTheCloseButtonSaveBeforeQuitting) {
+  for (bool escape : {true, false}) {
+    saver->saves = 0;
+    SDL_Event e{};
+    if (escape) {
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = SDLK_ESCAPE;
+    } else {
+      e.type = SDL_QUIT;
+    }
+    Push(e);
+    window->Run(*engine);
+    EXPECT_TRUE(Saved()) << (escape ? "escape" : "close");
+  }
+}
+
+TEST_F(DesktopWindowTest, AQuitAskedByTheGameSavesToo) {
+  engine->application().Quit();
+  window->Run(*engine);
+  EXPECT_TRUE(Saved());
+}
+
+TEST_F(DesktopWindowTest, TheClockStandsStillWhileMinimised) {
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  // Closed a moment later, from the task bar, still minimised.
+  SDL_AddTimer(
+      200,
+      [](Uint32, void*) -> Uint32 {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        return 0;
+      },
+      nullptr);
+  std::vector<bool> told;
+  window->Run(*engine, [&told](bool minimised) { told.push_back(minimised); });
+  EXPECT_EQ(engine->time().frameCount, 0);
+  EXPECT_TRUE(engine->application().isPaused);
+  EXPECT_EQ(told, std::vector<bool>{true});
+  EXPECT_TRUE(Saved());
+}
+
+}  // namespace
+}  // namespace wrapple
