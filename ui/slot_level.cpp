@@ -30,7 +30,8 @@ std::optional<int> ReadIndex(const std::string& text) {
 
 void SlotLevel::SetData(const LevelItem* data, const SlotSprites& sps, const SlotColors& color) {
   std::optional<int> index = data ? ReadIndex(data->index) : std::nullopt;
-  if (data && !index) Debug::LogError("=====Level slot without a level number: " + data->index);
+  if (data && !index)
+    Debug::LogError("=====Level slot without a level number: " + data->index + "=====");
   container->gameObject().SetActive(index.has_value());
   if (!index) return;
   indexLevel = *index;
