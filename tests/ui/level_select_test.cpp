@@ -59,6 +59,11 @@ class LevelSelectTest : public ::testing::Test {
     Frames(1);  // the grid's first run fills it
   }
 
+  void TearDown() override {
+    engine.reset();
+    ResetProcessStatics();  // the catalogue is process-wide
+  }
+
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine->Frame(1.0 / 60);
   }
