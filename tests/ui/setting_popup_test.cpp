@@ -10,7 +10,9 @@
 #include "app/launch.h"
 #include "data/datacontroller.h"
 #include "engine/localization/localization_manager.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/scenes.h"
 #include "support/temp_dir.h"
@@ -301,6 +303,54 @@ TEST_F(SettingPopUpTest, EveryListedLanguageIsOfferedAndHasItsIcon) {
     SCOPED_TRACE(popup.languageName[i]);
     EXPECT_TRUE(localization().HasLanguage(popup.languageName[i], false));
     EXPECT_TRUE(engine->resources().FindFile(popup.laguageS[i], {""}).has_value());
+  }
+}
+
+// Presses and releases the pointer at the centre of the popup's control bound to `operation`.
+void TapControl(Engine& engine, SettingPopUp& popup, const std::string& operation,
+                const std::string& argument) {
+  std::vector<Transform*> open{&popup.transform()};
+  Button* found = nullptr;
+  while (!open.empty() && !found) {
+    Transform* t = open.back();
+    open.pop_back();
+    auto* b = t->gameObject().GetComponent<Button>();
+    if (b && b->boundOperation == operation && b->boundArgument == argument &&
+        b->isActiveAndEnabled())
+      found = b;
+    for (Transform* child : t->children()) open.push_back(child);
+  }
+  ASSERT_NE(found, nullptr) << operation;
+  Vector2 centre = RectTransform::Of(found->gameObject()).screenRect().center();
+  engine.QueuePointer({PointerEvent::Kind::Down, centre});
+  engine.Frame(1.0 / 60);
+  engine.QueuePointer({PointerEvent::Kind::Up, centre});
+  engine.Frame(1.0 / 60);
+}
+
+TEST_F(SettingPopUpTest, EveryControlAnswersAPressAtItsCentre) {
+  SettingPopUp& popup = Open();
+  Frames(1);
+  const struct {
+    const char* operation;
+    const char* argument;
+    std::function<bool()> done;
+  } steps[] = {
+      {"BtnMusic", "", [&] { return save().offmusic; }},
+      {"BtnSound", "", [&] { return save().offsound; }},
+      {"BtnVibra", "", [&] { return save().offvibra; }},
+      {"BtnShowMultiLanguage", "", [&] { return popup.multiLanguagePanel->activeSelf(); }},
+      {"ClickLanguage", "2", [&] { return popup.HighlightedLanguageIndex() == 2; }},
+      {"ClickLanguage", "1", [&] { return popup.HighlightedLanguageIndex() == 1; }},
+      {"SelectLanguageBtn", "", [&] { return localization().CurrentLanguage() == "Vietnamese"; }},
+      {"BtnCloseMultiLanguage", "", [&] { return !popup.multiLanguagePanel->activeSelf(); }},
+      {"BtnYoutube", "", [&] { return !trace.OfType("open_url").empty(); }},
+      {"CloseMe", "", [&] { return !popup.gameObject().activeSelf(); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.operation) + " " + step.argument);
+    TapControl(*engine, popup, step.operation, step.argument);
+    EXPECT_TRUE(step.done());
   }
 }
 
