@@ -102,13 +102,13 @@ GameObject* BuildSettingPopUp(Engine& e, Transform* parent) {
   const float languageRow = 0.335f;
   AddRowHead(e, card, languageRow, "art/ui/icon_language.svg", "language");
   Button* pick = ui::AddButton(e, card, "BtnShowMultiLanguage", "art/ui/button_blue.svg", "",
-                               {0.745f, languageRow}, {340, 124}, {}, "BtnShowMultiLanguage",
+                               {0.74f, languageRow}, {350, 124}, {}, "BtnShowMultiLanguage",
                                [popup] { popup->BtnShowMultiLanguage(); });
   popup->languageImg =
       ui::AddImage(e, pick->transform(), "LanguageImg", "", {0.0f, 0.5f}, {96, 72}, {70, 6});
   popup->languageImg->raycastTarget = false;
-  popup->label = ui::AddText(e, pick->transform(), "Label", "", 38, {1, 1, 1, 1}, {0.62f, 0.5f},
-                             {210, 100}, {0, 6});
+  popup->label = ui::AddText(e, pick->transform(), "Label", "", 34, {1, 1, 1, 1}, {0.63f, 0.5f},
+                             {250, 100}, {0, 6});
 
   Button* video =
       ui::AddButton(e, card, "BtnYoutube", "art/ui/button_red.svg", "youtube", {0.5f, 0.0f},
@@ -116,7 +116,11 @@ GameObject* BuildSettingPopUp(Engine& e, Transform* parent) {
   ui::AddImage(e, video->transform(), "Icon", "art/ui/icon_video.svg", {0.0f, 0.5f}, {92, 70},
                {84, 6})
       ->raycastTarget = false;
-  RectTransform::Of(video->transform().Find("Caption")->gameObject()).SetAnchoredPosition({44, 6});
+  // The caption keeps to the right of the icon.
+  GameObject& caption = video->transform().Find("Caption")->gameObject();
+  caption.GetComponent<Text>()->fontSize = 50;
+  RectTransform::Of(caption).sizeDelta = {460, 150};
+  RectTransform::Of(caption).SetAnchoredPosition({60, 6});
 
   ui::AddButton(e, card, "BtnClose", "art/ui/close.svg", "", {1.0f, 1.0f}, {120, 120}, {-40, -40},
                 "CloseMe", [popup] { popup->CloseMe(); });
