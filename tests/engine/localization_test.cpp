@@ -191,5 +191,31 @@ TEST_F(LocalizationTest, TermWithoutATextIsReportedOnce) {
   EXPECT_EQ(trace.Logs(), (std::vector<std::string>{"'bare' has a term to translate but no text"}));
 }
 
+// The shipped languages: a term added to English and not to every offered language would show
+// in English to players of that language.
+TEST(ShippedTranslations, EveryOfferedLanguageTranslatesEveryEnglishTerm) {
+  EngineOptions o;
+  o.contentRoots = {std::string(WRAPPLE_TEST_DATA) + "/../content"};
+  Engine engine(o);
+  auto read = [&engine](const std::string& language) {
+    auto text = engine.resources().LoadText("i18n/" + language);
+    return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  };
+  const nlohmann::json english = read("English");
+  ASSERT_TRUE(english.is_object() && !english.empty());
+  const auto& languages = engine.GetSystem<LocalizationManager>().Languages();
+  EXPECT_GE(languages.size(), 3u);
+  for (const std::string& language : languages) {
+    SCOPED_TRACE(language);
+    const nlohmann::json terms = read(language);
+    ASSERT_TRUE(terms.is_object()) << "i18n/" << language << ".json is missing or unreadable";
+    for (auto& [term, text] : english.items()) {
+      auto it = terms.find(term);
+      EXPECT_TRUE(it != terms.end() && it->is_string() && !it->get<std::string>().empty())
+          << "no text for '" << term << "'";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wrapple
