@@ -28,8 +28,9 @@ int CheckLevelsCommand(const std::string& contentDir, std::ostream& out) {
     if (!level.report.errors.empty()) ++failed;
   }
   for (const std::string& w : report.warnings) out << "warning: " << w << '\n';
-  out << report.levels.size() << " levels: " << failed << " with errors, " << report.WarningCount()
-      << " warnings\n";
+  int warnings = report.WarningCount();
+  out << report.levels.size() << " levels: " << failed << " with errors, " << warnings
+      << (warnings == 1 ? " warning\n" : " warnings\n");
   return report.HasErrors() ? 1 : 0;
 }
 

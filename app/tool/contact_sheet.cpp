@@ -132,10 +132,11 @@ int ContactSheetCommand(const std::string& pngPath, const ContactSheetOptions& o
 
     std::string png = (scratch.path / ("level" + std::to_string(level.number) + ".png")).string();
     std::ostringstream why;
-    if (RenderLevelShot(level, png, shot, why) && sheet.Picture(png, tile)) continue;
+    bool drawn = RenderLevelShot(level, png, shot, why) && sheet.Picture(png, tile);
+    errors << why.str();
+    if (drawn) continue;
     sheet.Fill(tile, kRefusedTile);
     sheet.Text(why.str(), 14, x + 8, tile.y + 8, kErrorText, options.thumbWidth - 16);
-    errors << why.str();
   }
   if (!sheet.Save(pngPath)) {
     errors << pngPath << ": could not be written: " << SDL_GetError() << '\n';

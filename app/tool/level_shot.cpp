@@ -15,15 +15,19 @@ namespace wrapple {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-// Long enough for the level to start, the arm to form and the UI to settle.
-constexpr int kSettleFrames = 30;
+// The level starts and its arm forms in the first frame; movers are still at their start.
+constexpr int kSettleFrames = 2;
 constexpr double kEpoch = 1767225600.0;  // a fixed wall clock: the same picture every run
 
-// A player on this level for the first time, past every intro popup.
+// A player on this level for the first time, past every intro and the rating popup.
 std::string SaveFor(int number) {
-  nlohmann::json save = {{"currentLevel", number - 1}, {"hightestLevel", number - 1},
-                         {"showIntro", true},          {"showIntro2", true},
-                         {"showIntro3", true},         {"session", 2}};
+  nlohmann::json save = {{"currentLevel", number - 1},
+                         {"hightestLevel", number - 1},
+                         {"showIntro", true},
+                         {"showIntro2", true},
+                         {"showIntro3", true},
+                         {"rated", true},
+                         {"session", 2}};
   return save.dump();
 }
 
