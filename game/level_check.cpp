@@ -14,6 +14,7 @@
 
 #include "engine/engine.h"
 #include "game/level_builder.h"
+#include "hand/hand_control.h"
 #include "hand/rope.h"
 
 namespace wrapple {
@@ -334,15 +335,21 @@ class Checker {
       Warn("the hint line ends " + Fixed(toGoal) + " units from the nearest goal; end it on one");
   }
 
+  // The arm runs from the character's shoulder to the hand, which rests beside the character.
   void CheckGoals() {
-    Vector2 start = PartAt("pointStart");
+    Vector2 start = PartAt("character") + options_.arm.handOffset;
+    float fromRest = (PartAt("pointStart") - start).magnitude();
+    if (fromRest > kHintSlack)
+      Warn("pointStart is " + Fixed(fromRest) + " units from where the hand rests (" +
+           Fixed(options_.arm.handOffset.x) + " right of and " + Fixed(options_.arm.handOffset.y) +
+           " above the character); the hand comes back to it");
     ReachMap byCrates(start, contents_.crates, contents_.crates);
     std::vector<Shape> all = contents_.crates;
     all.insert(all.end(), contents_.stillDeadly.begin(), contents_.stillDeadly.end());
     ReachMap byAll(start, contents_.crates, all);
     if (contents_.goals.empty())
       return Error("the boxWin layer has no goals: the hand has nothing to catch and bring back");
-    if (byCrates.Blocked(start)) return Error("pointStart lies inside a crate");
+    if (byCrates.Blocked(start)) return Error("the hand starts inside a crate");
     float halfW = static_cast<float>(map_.width) * 0.5f;
     float halfH = static_cast<float>(map_.height) * map_.tileHeight / map_.pixelsPerUnit() * 0.5f;
     for (const Goal& g : contents_.goals) {
@@ -366,16 +373,16 @@ class Checker {
       }
       std::optional<int> bends = FewestBends(byCrates, g);
       if (!bends) {
-        Error(what + " cannot be reached: crates wall it off from pointStart");
+        Error(what + " cannot be reached: crates wall it off from the hand");
         continue;
       }
       report_.summary.mostBends = std::max(report_.summary.mostBends, *bends);
-      if (*bends + 1 >= options_.pieceLimit)
+      if (*bends + 1 >= options_.arm.pieceLimit)
         Error(what + " needs at least " + Plural(*bends, "bend") + " of the arm (" +
               Plural(*bends + 1, "piece") + "); the arm resets at " +
-              std::to_string(options_.pieceLimit) + " pieces");
+              std::to_string(options_.arm.pieceLimit) + " pieces");
       else if (!FewestBends(byAll, g))
-        Warn(what + ": every way from pointStart touches a deadly object that stands still");
+        Warn(what + ": every way from the hand touches a deadly object that stands still");
     }
   }
 
@@ -438,14 +445,18 @@ int ArmPieceLimit(int maxPiece) {
   return std::max(kArmPieceFloor, maxPiece);
 }
 
-int ArmPieceLimit(Engine& engine) {
-  int maxPiece = 0;
-  if (GameObject* character = engine.Instantiate("Character", nullptr)) {
-    for (Transform* t : character->transform().children())
-      if (auto* arm = t->gameObject().GetComponent<Rope>()) maxPiece = arm->MaxPieceCount;
-    engine.DestroyImmediate(character);
+ArmFacts ReadArm(Engine& engine) {
+  ArmFacts facts;
+  GameObject* character = engine.Instantiate("Character", nullptr);
+  if (!character) return facts;
+  for (Transform* t : character->transform().children()) {
+    if (auto* arm = t->gameObject().GetComponent<Rope>())
+      facts.pieceLimit = ArmPieceLimit(arm->MaxPieceCount);
+    if (t->gameObject().GetComponent<HandControl>())
+      facts.handOffset = {t->localPosition.x, t->localPosition.y};
   }
-  return ArmPieceLimit(maxPiece);
+  engine.DestroyImmediate(character);
+  return facts;
 }
 
 LevelReport CheckLevel(const LevelMap& map, const LevelCheckOptions& options) {
@@ -487,7 +498,7 @@ int CatalogueReport::WarningCount() const {
   return n;
 }
 
-CatalogueReport CheckCatalogue(const std::string& contentDir, int pieceLimit) {
+CatalogueReport CheckCatalogue(const std::string& contentDir, const ArmFacts& arm) {
   namespace fs = std::filesystem;
   CatalogueReport out;
   const std::string listFile = "TextAsset/Level.json";
@@ -505,7 +516,7 @@ CatalogueReport CheckCatalogue(const std::string& contentDir, int pieceLimit) {
     played.insert(level.prefab);
     std::string file = "AllLevel/level" + std::to_string(level.prefab) + ".tmj";
     LevelCheckOptions options;
-    options.pieceLimit = pieceLimit;
+    options.arm = arm;
     options.wantsPointer = level.number <= 3;
     level.report.refused = level.prefab <= 0;
     if (level.prefab <= 0) {

@@ -13,12 +13,18 @@ class Engine;
 // The arm never holds this many pieces or more: the hand resets it at max(maxPiece, 150).
 inline constexpr int kArmPieceFloor = 150;
 int ArmPieceLimit(int maxPiece);
-// The limit of the arm that the registered "Character" template builds; the floor without one.
-int ArmPieceLimit(Engine& engine);
+
+// What the check takes from the character.
+struct ArmFacts {
+  int pieceLimit = kArmPieceFloor;   // pieces the arm cannot reach (ArmPieceLimit)
+  Vector2 handOffset{0.78f, 1.05f};  // where the hand rests, from the character's feet
+};
+// The facts of the registered "Character" template; the defaults without one.
+ArmFacts ReadArm(Engine& engine);
 
 struct LevelCheckOptions {
-  int pieceLimit = kArmPieceFloor;  // pieces the arm cannot reach (ArmPieceLimit)
-  bool wantsPointer = false;        // among the first levels, which show the tut pointer
+  ArmFacts arm;
+  bool wantsPointer = false;  // among the first levels, which show the tut pointer
 };
 
 // What a level is made of, for the one-line summary.
@@ -63,7 +69,7 @@ struct CatalogueReport {
 };
 
 // Reads <contentDir>/TextAsset/Level.json and checks every map it lists, in play order.
-CatalogueReport CheckCatalogue(const std::string& contentDir, int pieceLimit);
+CatalogueReport CheckCatalogue(const std::string& contentDir, const ArmFacts& arm);
 
 // "level 3  AllLevel/level3.tmj  7x15  1 crate  deadly: Normal  goals: WinObj  hint 4 points
 // 1 bend  ok"

@@ -8,17 +8,17 @@
 
 namespace wrapple {
 
-int ContentArmPieceLimit(const std::string& contentDir) {
+ArmFacts ContentArm(const std::string& contentDir) {
   EngineOptions options;
   options.contentRoots = {contentDir};
   Engine engine(options);
   engine.logger().SetEnabled(false);  // the character's own warnings are not the levels'
   RegisterCharacterTemplate(engine);
-  return ArmPieceLimit(engine);
+  return ReadArm(engine);
 }
 
 int CheckLevelsCommand(const std::string& contentDir, std::ostream& out) {
-  CatalogueReport report = CheckCatalogue(contentDir, ContentArmPieceLimit(contentDir));
+  CatalogueReport report = CheckCatalogue(contentDir, ContentArm(contentDir));
   for (const std::string& e : report.errors) out << "error: " << e << '\n';
   int failed = 0;
   for (const CatalogueLevel& level : report.levels) {

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/tool/check_levels.h"
 #include "app/tool/level_shot.h"
 #include "desktop/font_cache.h"
 #include "engine/log.h"
@@ -103,7 +104,7 @@ struct ScratchDir {
 
 int ContactSheetCommand(const std::string& pngPath, const ContactSheetOptions& options,
                         std::ostream& errors) {
-  CatalogueReport catalogue = CheckCatalogue(options.contentDir, kArmPieceFloor);
+  CatalogueReport catalogue = CheckCatalogue(options.contentDir, ContentArm(options.contentDir));
   for (const std::string& e : catalogue.errors) errors << "error: " << e << '\n';
   int count = static_cast<int>(catalogue.levels.size());
   if (count == 0) return 1;

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/launch.h"
+#include "app/tool/check_levels.h"
 #include "desktop/screenshot.h"
 #include "engine/render/line_renderer.h"
 #include "game/level_check.h"
@@ -36,7 +37,8 @@ std::string SaveFor(int number) {
 bool RenderLevelShot(int number, const std::string& pngPath, const LevelShotOptions& options,
                      std::ostream& errors) {
   // The game skips a refused level and plays the next one; refuse it here instead.
-  CatalogueReport catalogue = CheckCatalogue(options.contentDir, kArmPieceFloor);
+  CatalogueReport catalogue = CheckCatalogue(options.contentDir, ContentArm(options.contentDir));
+  for (const std::string& e : catalogue.errors) errors << "error: " << e << '\n';
   if (number < 1 || number > static_cast<int>(catalogue.levels.size())) {
     errors << "level " << number << ": the list has " << catalogue.levels.size() << " levels\n";
     return false;

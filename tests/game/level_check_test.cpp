@@ -76,7 +76,7 @@ std::string Lines(const LevelReport& r) {
 }
 
 TEST(LevelCheckTest, TheGoodMapPassesAndIsSummed) {
-  LevelReport r = Check(GoodMap(), {.pieceLimit = 150, .wantsPointer = true});
+  LevelReport r = Check(GoodMap(), {.arm = {}, .wantsPointer = true});
   EXPECT_TRUE(r.errors.empty()) << Lines(r);
   EXPECT_TRUE(r.warnings.empty()) << Lines(r);
   EXPECT_EQ(r.summary.width, 7);
@@ -147,9 +147,9 @@ TEST(LevelCheckTest, BrokenMapsGiveTheirReason) {
        "crates wall it off", false},
       {"hidden goal", [](Json& m) { LayerOf(m, "boxWin")[0]["visible"] = false; }, "is hidden",
        false},
-      {"pointStart inside a crate",
+      {"hand inside a crate",
        [](Json& m) { LayerOf(m, "boxnormal")[0] = Rect(1, "", "", 0, -5, 1, 1); },
-       "pointStart lies inside a crate", false},
+       "the hand starts inside a crate", false},
   };
   for (const BrokenMap& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +191,9 @@ TEST(LevelCheckTest, DoubtfulMapsWarnOnly) {
          LayerOf(m, "level")[5] = Polyline(15, "hint", {{0, -5}, {-3, 2}});
        },
        "ends 3.61 units from the nearest goal", false},
+      {"pointStart away from the hand",
+       [](Json& m) { LayerOf(m, "level")[1] = Point(11, "pointStart", 2, -5); },
+       "pointStart is 2.00 units from where the hand rests", false},
       {"first level without a pointer", [](Json& m) { LayerOf(m, "level").erase(6); },
        "no tut pointer", false},
   };
@@ -198,7 +201,7 @@ TEST(LevelCheckTest, DoubtfulMapsWarnOnly) {
     SCOPED_TRACE(c.name);
     Json map = GoodMap();
     c.breakIt(map);
-    LevelReport r = Check(map, {.pieceLimit = 150, .wantsPointer = true});
+    LevelReport r = Check(map, {.arm = {}, .wantsPointer = true});
     EXPECT_TRUE(r.errors.empty()) << Lines(r);
     EXPECT_TRUE(Mentions(r.warnings, c.reason)) << Lines(r);
   }
@@ -219,22 +222,25 @@ TEST(LevelCheckTest, MovingDeadlyObjectsDoNotBlockTheWay) {
 
 TEST(LevelCheckTest, TheArmsPieceLimitBoundsTheBends) {
   // Two bends make three pieces: the arm must allow more than that.
-  EXPECT_TRUE(Mentions(Check(GoodMap(), {.pieceLimit = 3}).errors,
+  EXPECT_TRUE(Mentions(Check(GoodMap(), {.arm = {.pieceLimit = 3}}).errors,
                        "needs at least 2 bends of the arm (3 pieces); the arm resets at 3"));
-  EXPECT_TRUE(Check(GoodMap(), {.pieceLimit = 4}).errors.empty());
+  EXPECT_TRUE(Check(GoodMap(), {.arm = {.pieceLimit = 4}}).errors.empty());
   // The hand resets the arm at maxPiece, but never below 150 pieces.
   EXPECT_EQ(ArmPieceLimit(120), 150);
   EXPECT_EQ(ArmPieceLimit(150), 150);
   EXPECT_EQ(ArmPieceLimit(200), 200);
 }
 
-TEST(LevelCheckTest, TheLimitComesFromTheCharactersArm) {
+TEST(LevelCheckTest, TheArmComesFromTheCharacter) {
   EngineOptions options;
   options.contentRoots = {WRAPPLE_CONTENT_DIR};
   Engine engine(options);
-  EXPECT_EQ(ArmPieceLimit(engine), kArmPieceFloor);  // no character: the floor
+  EXPECT_EQ(ReadArm(engine).pieceLimit, kArmPieceFloor);  // no character: the floor
   RegisterCharacterTemplate(engine);
-  EXPECT_GT(ArmPieceLimit(engine), kArmPieceFloor);
+  ArmFacts arm = ReadArm(engine);
+  EXPECT_GT(arm.pieceLimit, kArmPieceFloor);
+  EXPECT_GT(arm.handOffset.x, 0);  // the hand rests right of the feet, above them
+  EXPECT_GT(arm.handOffset.y, 0);
 }
 
 class CatalogueCheckTest : public ::testing::Test {
@@ -252,7 +258,7 @@ TEST_F(CatalogueCheckTest, ChecksEveryEntryInPlayOrder) {
   Write("TextAsset/Level.json",
         R"({"version":"0.1","info":[{"level":1,"prefab":4},{"level":2,"prefab":2},)"
         R"({"level":3,"prefab":6},{"level":4,"prefab":4}]})");
-  CatalogueReport r = CheckCatalogue(content.str(), 150);
+  CatalogueReport r = CheckCatalogue(content.str(), {});
   ASSERT_EQ(r.levels.size(), 4u);
   EXPECT_TRUE(r.HasErrors());
   EXPECT_EQ(r.levels[0].prefab, 4);
@@ -273,7 +279,7 @@ TEST_F(CatalogueCheckTest, OnlyTheFirstThreeLevelsWantAPointer) {
   Write("AllLevel/level1.tmj", bare.dump());
   Write("TextAsset/Level.json",
         R"({"info":[{"prefab":1},{"prefab":1},{"prefab":1},{"prefab":1}]})");
-  CatalogueReport r = CheckCatalogue(content.str(), 150);
+  CatalogueReport r = CheckCatalogue(content.str(), {});
   ASSERT_EQ(r.levels.size(), 4u);
   EXPECT_TRUE(Mentions(r.levels[2].report.warnings, "no tut pointer"));
   EXPECT_TRUE(r.levels[3].report.warnings.empty());
@@ -292,7 +298,7 @@ TEST_F(CatalogueCheckTest, ABadListIsAnError) {
     SCOPED_TRACE(text);
     testing::TempDir dir;
     if (*text) dir.Write("TextAsset/Level.json", text);
-    CatalogueReport r = CheckCatalogue(dir.str(), 150);
+    CatalogueReport r = CheckCatalogue(dir.str(), {});
     EXPECT_TRUE(r.HasErrors());
     EXPECT_TRUE(Mentions(r.errors, reason));
   }
