@@ -135,6 +135,28 @@ TEST(LevelCheckTest, BrokenMapsGiveTheirReason) {
       {"goal inside a crate",
        [](Json& m) { LayerOf(m, "boxWin")[0] = Rect(2, "WinObj", "star", 1, 0, 0.4f, 0.4f); },
        "'star' (id 2) lies inside a crate", false},
+      {"goal inside a round crate",
+       [](Json& m) {
+         Json round = Rect(3, "", "", 0, 4, 1.2f, 1.2f);
+         round["ellipse"] = true;
+         LayerOf(m, "boxnormal").push_back(round);
+       },
+       "'star' (id 2) lies inside a crate", false},
+      {"goal inside a turned plank",
+       [](Json& m) {
+         // Turned 45 degrees, the plank's upper end covers the star; lying flat about the same
+         // middle, it would pass below it.
+         LayerOf(m, "boxnormal")
+             .push_back({{"id", 3},
+                         {"name", ""},
+                         {"type", ""},
+                         {"x", 322},
+                         {"y", 237},
+                         {"width", 500},
+                         {"height", 120},
+                         {"rotation", 45}});
+       },
+       "'star' (id 2) lies inside a crate", false},
       {"goal outside the map",
        [](Json& m) { LayerOf(m, "boxWin")[0] = Rect(2, "WinObj", "star", 0, 9, 0.8f, 0.8f); },
        "'star' (id 2) lies outside the map", false},
