@@ -28,7 +28,7 @@ constexpr int kCircleCorners = 24;   // as the game's circle meshes
 constexpr float kCornerGap = 1e-3f;  // bend points sit this far outside their crate
 constexpr float kDeadlyPointSize = 0.5f;
 constexpr float kGoalPointSize = 0.8f;
-constexpr float kHintSlack = 1.0f;       // how far the hint may start from pointStart
+constexpr float kSlack = 1.0f;           // how far the hint's ends and pointStart may stray
 constexpr float kSafeHalfHeight = 6.2f;  // in sight on short screens too
 const char* kKindNames[] = {"Normal",       "Move",  "TrapDisplay", "Shot",
                             "MoveScaleBox", "Laser", "ConLac"};
@@ -324,14 +324,14 @@ class Checker {
           "the goal (the hint button would show nothing)");
     std::vector<Vector2> line = map_.WorldPoints(*it->second);
     float fromStart = (line.front() - PartAt("pointStart")).magnitude();
-    if (fromStart > kHintSlack)
+    if (fromStart > kSlack)
       Warn("the hint line starts " + Fixed(fromStart) + " units from pointStart; start it there");
     if (contents_.goals.empty()) return;
     float toGoal = std::numeric_limits<float>::max();
     for (const Goal& g : contents_.goals)
       toGoal = std::min(
           toGoal, Inside(g.outline, line.back()) ? 0.0f : (line.back() - g.centre).magnitude());
-    if (toGoal > kHintSlack)
+    if (toGoal > kSlack)
       Warn("the hint line ends " + Fixed(toGoal) + " units from the nearest goal; end it on one");
   }
 
@@ -339,17 +339,17 @@ class Checker {
   void CheckGoals() {
     Vector2 start = PartAt("character") + options_.arm.handOffset;
     float fromRest = (PartAt("pointStart") - start).magnitude();
-    if (fromRest > kHintSlack)
+    if (fromRest > kSlack)
       Warn("pointStart is " + Fixed(fromRest) + " units from where the hand rests (" +
            Fixed(options_.arm.handOffset.x) + " right of and " + Fixed(options_.arm.handOffset.y) +
            " above the character); the hand comes back to it");
+    if (contents_.goals.empty())
+      return Error("the boxWin layer has no goals: the hand has nothing to catch and bring back");
     ReachMap byCrates(start, contents_.crates, contents_.crates);
+    if (byCrates.Blocked(start)) return Error("the hand starts inside a crate");
     std::vector<Shape> all = contents_.crates;
     all.insert(all.end(), contents_.stillDeadly.begin(), contents_.stillDeadly.end());
     ReachMap byAll(start, contents_.crates, all);
-    if (contents_.goals.empty())
-      return Error("the boxWin layer has no goals: the hand has nothing to catch and bring back");
-    if (byCrates.Blocked(start)) return Error("the hand starts inside a crate");
     float halfW = static_cast<float>(map_.width) * 0.5f;
     float halfH = static_cast<float>(map_.height) * map_.tileHeight / map_.pixelsPerUnit() * 0.5f;
     for (const Goal& g : contents_.goals) {
