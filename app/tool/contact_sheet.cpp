@@ -1,0 +1,149 @@
+#include "app/tool/contact_sheet.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+
+#include "app/tool/check_levels.h"
+#include "app/tool/level_shot.h"
+#include "desktop/font_cache.h"
+#include "engine/log.h"
+#include "game/level_check.h"
+
+namespace wrapple {
+
+namespace {
+
+constexpr int kGap = 12;
+constexpr int kLabelHeight = 40;
+constexpr SDL_Color kBackground{0x26, 0x26, 0x2b, 0xff};
+constexpr SDL_Color kRefusedTile{0x40, 0x18, 0x18, 0xff};
+constexpr SDL_Color kNumber{0xff, 0xff, 0xff, 0xff};
+constexpr SDL_Color kMapName{0xa0, 0xa0, 0xa8, 0xff};
+constexpr SDL_Color kErrorText{0xff, 0x70, 0x60, 0xff};
+constexpr SDL_Color kWarningMark{0xff, 0xc8, 0x40, 0xff};
+
+// The sheet being drawn: an offscreen surface with a software renderer over it.
+class Sheet {
+ public:
+  Sheet(int width, int height)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)),
+        renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr),
+        fonts_(renderer_, logger_) {
+    if (!renderer_) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    Fill({0, 0, width, height}, kBackground);
+  }
+  ~Sheet() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  Sheet(const Sheet&) = delete;
+  Sheet& operator=(const Sheet&) = delete;
+
+  bool ok() const { return renderer_ != nullptr; }
+
+  void Fill(SDL_Rect r, SDL_Color c) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, &r);
+  }
+
+  bool Picture(const std::string& png, SDL_Rect at) {
+    SDL_Surface* image = IMG_Load(png.c_str());
+    if (!image) return false;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, image);
+    SDL_FreeSurface(image);
+    if (!texture) return false;
+    SDL_RenderCopy(renderer_, texture, nullptr, &at);
+    SDL_DestroyTexture(texture);
+    return true;
+  }
+
+  // Text from (x, y), or right-aligned to x when `right`; returns its width.
+  int Text(const std::string& text, int size, int x, int y, SDL_Color c, int wrap = 0,
+           bool right = false) {
+    const FontCache::Label* label = fonts_.Get(text, size, wrap, FontCache::Align::Left);
+    if (!label) return 0;
+    SDL_SetTextureColorMod(label->texture, c.r, c.g, c.b);
+    SDL_Rect r{right ? x - label->width : x, y, label->width, label->height};
+    SDL_RenderCopy(renderer_, label->texture, nullptr, &r);
+    return label->width;
+  }
+
+  bool Save(const std::string& path) {
+    SDL_RenderFlush(renderer_);
+    return IMG_SavePNG(surface_, path.c_str()) == 0;
+  }
+
+ private:
+  Logger logger_;
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+  FontCache fonts_;
+};
+
+// A folder for the thumbnails, removed with the sheet's drawing.
+struct ScratchDir {
+  std::filesystem::path path;
+  ScratchDir() {
+    path = std::filesystem::temp_directory_path() /
+           ("wrapple-contact-sheet-" + std::to_string(SDL_GetPerformanceCounter()));
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+int ContactSheetCommand(const std::string& pngPath, const ContactSheetOptions& options,
+                        std::ostream& errors) {
+  CatalogueReport catalogue = CheckCatalogue(options.contentDir, ContentArm(options.contentDir));
+  for (const std::string& e : catalogue.errors) errors << "error: " << e << '\n';
+  int count = static_cast<int>(catalogue.levels.size());
+  if (count == 0) return 1;
+  int columns = std::clamp(options.columns, 1, count);
+  int rows = (count + columns - 1) / columns;
+  int cellW = options.thumbWidth + kGap, cellH = options.thumbHeight + kLabelHeight + kGap;
+  Sheet sheet(columns * cellW + kGap, rows * cellH + kGap);
+  if (!sheet.ok()) {
+    errors << pngPath << ": no picture of that size: " << SDL_GetError() << '\n';
+    return 1;
+  }
+
+  ScratchDir scratch;
+  LevelShotOptions shot{options.contentDir, options.thumbWidth, options.thumbHeight};
+  for (const CatalogueLevel& level : catalogue.levels) {
+    int i = level.number - 1;
+    int x = kGap + (i % columns) * cellW, y = kGap + (i / columns) * cellH;
+    SDL_Rect tile{x, y + kLabelHeight, options.thumbWidth, options.thumbHeight};
+    int numberWidth = sheet.Text(std::to_string(level.number), 30, x, y + 2, kNumber);
+    std::string map = std::filesystem::path(level.report.file).filename().string();
+    bool flagged = !level.report.errors.empty() || !level.report.warnings.empty();
+    if (flagged)
+      sheet.Text(level.report.errors.empty() ? "!" : "!!", 30, x + numberWidth + 8, y + 2,
+                 level.report.errors.empty() ? kWarningMark : kErrorText);
+    sheet.Text(map, 16, x + options.thumbWidth, y + 14, kMapName, 0, true);
+
+    std::string png = (scratch.path / ("level" + std::to_string(level.number) + ".png")).string();
+    std::ostringstream why;
+    bool drawn = RenderLevelShot(level, png, shot, why) && sheet.Picture(png, tile);
+    errors << why.str();
+    if (drawn) continue;
+    sheet.Fill(tile, kRefusedTile);
+    sheet.Text(why.str(), 14, x + 8, tile.y + 8, kErrorText, options.thumbWidth - 16);
+  }
+  if (!sheet.Save(pngPath)) {
+    errors << pngPath << ": could not be written: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace wrapple

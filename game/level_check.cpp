@@ -1,0 +1,569 @@
+#include "game/level_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "game/level_builder.h"
+#include "hand/hand_control.h"
+#include "hand/rope.h"
+
+namespace wrapple {
+
+namespace {
+
+using Shape = std::vector<Vector2>;  // a closed outline in world units
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kCircleCorners = 24;   // as the game's circle meshes
+constexpr float kCornerGap = 1e-3f;  // bend points sit this far outside their crate
+constexpr float kDeadlyPointSize = 0.5f;
+constexpr float kGoalPointSize = 0.8f;
+constexpr float kSlack = 1.0f;           // how far the hint's ends and pointStart may stray
+constexpr float kSafeHalfHeight = 6.2f;  // in sight on short screens too
+const char* kKindNames[] = {"Normal",       "Move",  "TrapDisplay", "Shot",
+                            "MoveScaleBox", "Laser", "ConLac"};
+const char* kParts[] = {
+    "character", "pointStart", "centerWinZoom", "centerLoseZoom", "centerLoseZoom2", "hint", "tut"};
+
+std::string Fixed(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
+  return text;
+}
+
+std::string Describe(const MapObject& o) {
+  std::string id = "(id " + std::to_string(o.id) + ")";
+  return o.name.empty() ? "object " + id : "'" + o.name + "' " + id;
+}
+
+std::string Plural(int n, const std::string& word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+float Cross(Vector2 a, Vector2 b) {
+  return a.x * b.y - a.y * b.x;
+}
+
+// ---------------------------------------------------------------- shapes
+
+bool Inside(const Shape& s, Vector2 p) {
+  bool in = false;
+  for (std::size_t i = 0, j = s.size() - 1; i < s.size(); j = i++) {
+    Vector2 a = s[i], b = s[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+// Closed segments: touching counts.
+bool SegmentsMeet(Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
+  float d1 = Cross(b - a, c - a), d2 = Cross(b - a, d - a);
+  float d3 = Cross(d - c, a - c), d4 = Cross(d - c, b - c);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+    return true;
+  auto onSegment = [](Vector2 p, Vector2 q, Vector2 r, float side) {
+    return side == 0 && std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) &&
+           std::min(p.y, q.y) <= r.y && r.y <= std::max(p.y, q.y);
+  };
+  return onSegment(a, b, c, d1) || onSegment(a, b, d, d2) || onSegment(c, d, a, d3) ||
+         onSegment(c, d, b, d4);
+}
+
+bool SegmentHits(const Shape& s, Vector2 a, Vector2 b) {
+  if (Inside(s, a) || Inside(s, b)) return true;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (SegmentsMeet(a, b, s[i], s[(i + 1) % s.size()])) return true;
+  return false;
+}
+
+Shape Circle(Vector2 centre, float radius, float rotation) {
+  Shape s;
+  for (int i = 0; i < kCircleCorners; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / kCircleCorners + rotation * kPi / 180;
+    s.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+  }
+  return s;
+}
+
+// The outline the game collides with, as built from the map.
+Shape OutlineOf(const LevelMap& map, const MapObject& o, float pointSize) {
+  MapPlacement p = map.Place(o);
+  switch (o.shape) {
+    case MapShape::Polygon:
+    case MapShape::Polyline:
+      return map.WorldPoints(o);
+    case MapShape::Point:
+      return Circle(p.position, pointSize * 0.5f, 0);
+    case MapShape::Ellipse:
+      return Circle(p.position, p.size.x * 0.5f, p.rotation);
+    case MapShape::Rectangle:
+      break;
+  }
+  float a = p.rotation * kPi / 180, c = std::cos(a), s = std::sin(a);
+  Shape out;
+  for (Vector2 k : {Vector2{-1, -1}, Vector2{1, -1}, Vector2{1, 1}, Vector2{-1, 1}}) {
+    Vector2 q{k.x * p.size.x * 0.5f, k.y * p.size.y * 0.5f};
+    out.push_back({p.position.x + q.x * c - q.y * s, p.position.y + q.x * s + q.y * c});
+  }
+  return out;
+}
+
+Vector2 Middle(const Shape& s) {
+  Vector2 sum;
+  for (Vector2 p : s) sum = sum + p;
+  return s.empty() ? sum : sum / static_cast<float>(s.size());
+}
+
+// Each corner pushed just outside its shape, where the arm can bend around it.
+std::vector<Vector2> BendPoints(const Shape& s) {
+  float area = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) area += Cross(s[i], s[(i + 1) % s.size()]);
+  float side = area >= 0 ? 1.0f : -1.0f;
+  auto outward = [&](Vector2 a, Vector2 b) {
+    Vector2 d = b - a;
+    float len = d.magnitude();
+    return len > 1e-6f ? Vector2{d.y, -d.x} * (side / len) : Vector2{};
+  };
+  std::vector<Vector2> out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    Vector2 prev = s[(i + s.size() - 1) % s.size()], at = s[i], next = s[(i + 1) % s.size()];
+    Vector2 n = outward(prev, at) + outward(at, next);
+    float len = n.magnitude();
+    if (len > 1e-6f) out.push_back(at + n * (kCornerGap / len));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- what the map holds
+
+bool ValidArea(const MapObject& o) {
+  switch (o.shape) {
+    case MapShape::Rectangle:
+    case MapShape::Ellipse:
+      return o.width > 0 && o.height > 0;
+    case MapShape::Polygon:
+      return o.points.size() >= 3;
+    default:
+      return false;
+  }
+}
+
+int KindOf(const MapObject& o) {
+  auto it = o.properties.find("typeObj");
+  const int* v = it == o.properties.end() ? nullptr : std::get_if<int>(&it->second);
+  return v && *v >= 0 && *v < 7 ? *v : 0;
+}
+
+bool FlagOf(const MapObject& o, const char* name) {
+  auto it = o.properties.find(name);
+  const bool* v = it == o.properties.end() ? nullptr : std::get_if<bool>(&it->second);
+  return v && *v;
+}
+
+struct Goal {
+  const MapObject* object = nullptr;
+  Shape outline;
+  Vector2 centre;
+};
+
+// The objects that matter for play, sorted the way the level builder sorts them.
+struct Contents {
+  std::vector<Shape> crates;
+  std::vector<Shape> stillDeadly;  // deadly objects that never move or blink
+  std::vector<Goal> goals;
+  std::map<std::string, const MapObject*> parts;
+  LevelSummary summary;
+};
+
+Contents Read(const LevelMap& map) {
+  Contents c;
+  c.summary.width = map.width;
+  c.summary.height = map.height;
+  for (const MapLayer& layer : map.layers) {
+    bool known = layer.name == "boxnormal" || layer.name == "boxlose" || layer.name == "boxWin" ||
+                 layer.name == "level";
+    if (!known) continue;
+    for (const MapObject& o : layer.objects) {
+      bool isPart = std::find(std::begin(kParts), std::end(kParts), o.name) != std::end(kParts);
+      std::string kind = !o.className.empty() ? o.className : isPart ? o.name : "";
+      if (std::find(std::begin(kParts), std::end(kParts), kind) != std::end(kParts)) {
+        c.parts.emplace(kind, &o);
+      } else if (layer.name == "boxnormal" && (kind.empty() || kind == "boxnormal")) {
+        if (!ValidArea(o)) continue;
+        ++c.summary.crates;
+        if (o.visible) c.crates.push_back(OutlineOf(map, o, 0));
+      } else if (layer.name == "boxlose" && (kind.empty() || kind == "LoseObj")) {
+        if (!ValidArea(o) && o.shape != MapShape::Point) continue;
+        int type = KindOf(o);
+        ++c.summary.deadly[kKindNames[type]];
+        bool still = type == 0 || type == 2 || (type == 5 && FlagOf(o, "laserStatic"));
+        if (still && o.visible) c.stillDeadly.push_back(OutlineOf(map, o, kDeadlyPointSize));
+      } else if (layer.name == "boxlose" && kind == "shooter") {
+        ++c.summary.shooters;
+      } else if (layer.name == "boxWin") {
+        if (!ValidArea(o) && o.shape != MapShape::Point) continue;
+        ++c.summary.goals[kind];
+        Goal g{&o, OutlineOf(map, o, kGoalPointSize), {}};
+        g.centre = o.shape == MapShape::Polygon ? Middle(g.outline) : map.Place(o).position;
+        c.goals.push_back(std::move(g));
+      }
+    }
+  }
+  if (auto it = c.parts.find("hint");
+      it != c.parts.end() && it->second->shape == MapShape::Polyline)
+    c.summary.hintPoints = static_cast<int>(it->second->points.size());
+  return c;
+}
+
+// ---------------------------------------------------------------- reaching the goals
+
+// The arm is straight between its bends, and it bends only around crates: it is a line from
+// pointStart through crate corners, crossing no crate. The fewest corners over all such lines
+// that end on a goal is the fewest bends the arm needs to touch it.
+class ReachMap {
+ public:
+  ReachMap(Vector2 start, const std::vector<Shape>& crates, const std::vector<Shape>& blockers)
+      : blockers_(blockers) {
+    nodes_.push_back(start);
+    for (const Shape& crate : crates)
+      for (Vector2 p : BendPoints(crate))
+        if (!Blocked(p)) nodes_.push_back(p);
+    bends_.assign(nodes_.size(), -1);
+    if (Blocked(start)) return;
+    bends_[0] = 0;
+    std::deque<std::size_t> queue{0};
+    while (!queue.empty()) {
+      std::size_t at = queue.front();
+      queue.pop_front();
+      for (std::size_t next = 1; next < nodes_.size(); ++next)
+        if (bends_[next] < 0 && Clear(nodes_[at], nodes_[next])) {
+          bends_[next] = bends_[at] + 1;
+          queue.push_back(next);
+        }
+    }
+  }
+
+  // The fewest bends of a clear line that ends at `target`; nullopt when none does.
+  std::optional<int> BendsTo(Vector2 target) const {
+    if (Blocked(target)) return std::nullopt;
+    std::optional<int> best;
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+      if (bends_[i] >= 0 && (!best || bends_[i] < *best) && Clear(nodes_[i], target))
+        best = bends_[i];
+    return best;
+  }
+
+  bool Blocked(Vector2 p) const {
+    return std::any_of(blockers_.begin(), blockers_.end(),
+                       [&](const Shape& s) { return Inside(s, p); });
+  }
+
+ private:
+  bool Clear(Vector2 a, Vector2 b) const {
+    return std::none_of(blockers_.begin(), blockers_.end(),
+                        [&](const Shape& s) { return SegmentHits(s, a, b); });
+  }
+
+  std::vector<Shape> blockers_;
+  std::vector<Vector2> nodes_;
+  std::vector<int> bends_;
+};
+
+// Where the hand can touch a goal: its middle and points just inside its outline.
+std::vector<Vector2> TouchPoints(const Goal& g) {
+  std::vector<Vector2> out{g.centre};
+  for (Vector2 p : g.outline) out.push_back(g.centre + (p - g.centre) * 0.9f);
+  return out;
+}
+
+std::optional<int> FewestBends(const ReachMap& reach, const Goal& g) {
+  std::optional<int> best;
+  for (Vector2 p : TouchPoints(g))
+    if (auto bends = reach.BendsTo(p); bends && (!best || *bends < *best)) best = bends;
+  return best;
+}
+
+class Checker {
+ public:
+  Checker(const LevelMap& map, const LevelCheckOptions& options, LevelReport& report)
+      : map_(map), options_(options), report_(report), contents_(Read(map)) {}
+
+  void Run() {
+    report_.summary = contents_.summary;
+    CheckHint();
+    if (options_.wantsPointer && !contents_.parts.count("tut"))
+      Warn("no tut pointer; the first three levels of the list show one with the hint line");
+    CheckGoals();
+  }
+
+ private:
+  void Warn(const std::string& text) { report_.warnings.push_back(map_.file + ": " + text); }
+  void Error(const std::string& text) { report_.errors.push_back(map_.file + ": " + text); }
+
+  Vector2 PartAt(const char* name) const {
+    auto it = contents_.parts.find(name);
+    return it == contents_.parts.end() ? Vector2{} : map_.Place(*it->second).position;
+  }
+
+  void CheckHint() {
+    auto it = contents_.parts.find("hint");
+    if (it == contents_.parts.end() || it->second->shape != MapShape::Polyline ||
+        it->second->points.size() < 2)
+      return Error(
+          "no hint line; draw a polyline of class 'hint' in the level layer from pointStart to "
+          "the goal (the hint button would show nothing)");
+    std::vector<Vector2> line = map_.WorldPoints(*it->second);
+    float fromStart = (line.front() - PartAt("pointStart")).magnitude();
+    if (fromStart > kSlack)
+      Warn("the hint line starts " + Fixed(fromStart) + " units from pointStart; start it there");
+    if (contents_.goals.empty()) return;
+    float toGoal = std::numeric_limits<float>::max();
+    for (const Goal& g : contents_.goals)
+      toGoal = std::min(
+          toGoal, Inside(g.outline, line.back()) ? 0.0f : (line.back() - g.centre).magnitude());
+    if (toGoal > kSlack)
+      Warn("the hint line ends " + Fixed(toGoal) + " units from the nearest goal; end it on one");
+  }
+
+  // The arm runs from the character's shoulder to the hand, which rests beside the character.
+  void CheckGoals() {
+    Vector2 start = PartAt("character") + options_.arm.handOffset;
+    float fromRest = (PartAt("pointStart") - start).magnitude();
+    if (fromRest > kSlack)
+      Warn("pointStart is " + Fixed(fromRest) + " units from where the hand rests (" +
+           Fixed(options_.arm.handOffset.x) + " right of and " + Fixed(options_.arm.handOffset.y) +
+           " above the character); the hand comes back to it");
+    if (contents_.goals.empty())
+      return Error("the boxWin layer has no goals: the hand has nothing to catch and bring back");
+    ReachMap byCrates(start, contents_.crates, contents_.crates);
+    if (byCrates.Blocked(start)) return Error("the hand starts inside a crate");
+    std::vector<Shape> all = contents_.crates;
+    all.insert(all.end(), contents_.stillDeadly.begin(), contents_.stillDeadly.end());
+    ReachMap byAll(start, contents_.crates, all);
+    float halfW = static_cast<float>(map_.width) * 0.5f;
+    float halfH = static_cast<float>(map_.height) * map_.tileHeight / map_.pixelsPerUnit() * 0.5f;
+    for (const Goal& g : contents_.goals) {
+      std::string what = "goal " + Describe(*g.object);
+      Vector2 c = g.centre;
+      if (std::fabs(c.x) > halfW || std::fabs(c.y) > halfH) {
+        Error(what + " lies outside the map, at (" + Fixed(c.x) + ", " + Fixed(c.y) + ")");
+        continue;
+      }
+      if (!g.object->visible) {
+        Error(what + " is hidden (its Visible box is off), so the hand can never catch it");
+        continue;
+      }
+      if (std::fabs(c.y) > kSafeHalfHeight)
+        Warn(what + " at y = " + Fixed(c.y) + " is out of sight on shorter screens; keep goals " +
+             "within y = -6.2 ... 6.2");
+      std::vector<Vector2> touch = TouchPoints(g);
+      if (std::all_of(touch.begin(), touch.end(), [&](Vector2 p) { return byCrates.Blocked(p); })) {
+        Error(what + " lies inside a crate");
+        continue;
+      }
+      std::optional<int> bends = FewestBends(byCrates, g);
+      if (!bends) {
+        Error(what + " cannot be reached: crates wall it off from the hand");
+        continue;
+      }
+      report_.summary.mostBends = std::max(report_.summary.mostBends, *bends);
+      if (*bends + 1 >= options_.arm.pieceLimit)
+        Error(what + " needs at least " + Plural(*bends, "bend") + " of the arm (" +
+              Plural(*bends + 1, "piece") + "); the arm resets at " +
+              std::to_string(options_.arm.pieceLimit) + " pieces");
+      else if (!FewestBends(byAll, g))
+        Warn(what + ": every way from the hand touches a deadly object that stands still");
+    }
+  }
+
+  const LevelMap& map_;
+  const LevelCheckOptions& options_;
+  LevelReport& report_;
+  Contents contents_;
+};
+
+// ---------------------------------------------------------------- the catalogue
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The prefab numbers of the catalogue's entries, in play order; empty with an error on failure.
+std::vector<int> ReadCatalogue(const std::string& text, const std::string& file,
+                               std::vector<std::string>& errors) {
+  auto root = nlohmann::json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object() || !root.contains("info") ||
+      !root["info"].is_array()) {
+    errors.push_back(file + ": not a level list; expected {\"version\": ..., \"info\": [...]}");
+    return {};
+  }
+  std::vector<int> prefabs;
+  for (std::size_t i = 0; i < root["info"].size(); ++i) {
+    const auto& entry = root["info"][i];
+    std::string where =
+        file + ": entry " + std::to_string(i) + " (level " + std::to_string(i + 1) + ")";
+    if (!entry.is_object() || !entry.contains("prefab") || !entry["prefab"].is_number_integer()) {
+      errors.push_back(where + " has no whole-number prefab");
+      prefabs.push_back(0);
+      continue;
+    }
+    long long prefab = entry["prefab"].get<long long>();
+    if (prefab <= 0 || prefab > std::numeric_limits<int>::max()) {
+      errors.push_back(where + " has prefab " + std::to_string(prefab) + "; use 1 or more");
+      prefab = 0;
+    }
+    prefabs.push_back(static_cast<int>(prefab));
+  }
+  if (prefabs.empty()) errors.push_back(file + ": the list has no levels");
+  return prefabs;
+}
+
+std::string Counted(const std::map<std::string, int>& counts) {
+  std::string out;
+  for (const auto& [name, n] : counts)
+    out += (out.empty() ? "" : ",") + name + (n > 1 ? " x" + std::to_string(n) : "");
+  return out.empty() ? "none" : out;
+}
+
+}  // namespace
+
+int ArmPieceLimit(int maxPiece) {
+  return std::max(kArmPieceFloor, maxPiece);
+}
+
+ArmFacts ReadArm(Engine& engine) {
+  ArmFacts facts;
+  GameObject* character = engine.Instantiate("Character", nullptr);
+  if (!character) return facts;
+  for (Transform* t : character->transform().children()) {
+    if (auto* arm = t->gameObject().GetComponent<Rope>())
+      facts.pieceLimit = ArmPieceLimit(arm->MaxPieceCount);
+    if (t->gameObject().GetComponent<HandControl>())
+      facts.handOffset = {t->localPosition.x, t->localPosition.y};
+  }
+  engine.DestroyImmediate(character);
+  return facts;
+}
+
+LevelReport CheckLevel(const LevelMap& map, const LevelCheckOptions& options) {
+  LevelReport report;
+  report.file = map.file;
+  report.parsed = true;
+  LevelCheck built = CheckLevelMap(map);
+  if (!built.error.empty()) {
+    report.refused = true;
+    report.errors.push_back(built.error);
+  }
+  report.warnings = built.warnings;
+  Checker(map, options, report).Run();
+  return report;
+}
+
+LevelReport CheckLevelText(const std::string& text, const std::string& fileName,
+                           const LevelCheckOptions& options) {
+  LevelMapResult parsed = ParseLevelMap(text, fileName);
+  if (!parsed.map) {
+    LevelReport report;
+    report.file = fileName;
+    report.refused = true;
+    report.errors.push_back(parsed.error);
+    return report;
+  }
+  return CheckLevel(*parsed.map, options);
+}
+
+bool CatalogueReport::HasErrors() const {
+  return !errors.empty() || std::any_of(levels.begin(), levels.end(), [](const CatalogueLevel& l) {
+    return !l.report.errors.empty();
+  });
+}
+
+int CatalogueReport::WarningCount() const {
+  int n = static_cast<int>(warnings.size());
+  for (const CatalogueLevel& l : levels) n += static_cast<int>(l.report.warnings.size());
+  return n;
+}
+
+CatalogueReport CheckCatalogue(const std::string& contentDir, const ArmFacts& arm) {
+  namespace fs = std::filesystem;
+  CatalogueReport out;
+  const std::string listFile = "TextAsset/Level.json";
+  auto text = ReadFile(fs::path(contentDir) / listFile);
+  if (!text) {
+    out.errors.push_back(listFile + ": could not be read in " + contentDir);
+    return out;
+  }
+  std::vector<int> prefabs = ReadCatalogue(*text, listFile, out.errors);
+  std::set<int> played;
+  for (std::size_t i = 0; i < prefabs.size(); ++i) {
+    CatalogueLevel level;
+    level.number = static_cast<int>(i) + 1;
+    level.prefab = prefabs[i];
+    played.insert(level.prefab);
+    std::string file = "AllLevel/level" + std::to_string(level.prefab) + ".tmj";
+    LevelCheckOptions options;
+    options.arm = arm;
+    options.wantsPointer = level.number <= 3;
+    level.report.refused = level.prefab <= 0;
+    if (level.prefab <= 0) {
+      level.report.file = listFile;
+      level.report.errors.push_back(listFile + ": level " + std::to_string(level.number) +
+                                    " names no map");
+    } else if (auto map = ReadFile(fs::path(contentDir) / file)) {
+      level.report = CheckLevelText(*map, file, options);
+    } else {
+      level.report.file = file;
+      level.report.refused = true;
+      level.report.errors.push_back(file + ": no such map; the game skips level " +
+                                    std::to_string(level.number));
+    }
+    out.levels.push_back(std::move(level));
+  }
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fs::path(contentDir) / "AllLevel", ec)) {
+    std::string name = entry.path().filename().string();
+    int n = 0;
+    char tail = 0;
+    if (std::sscanf(name.c_str(), "level%d.tm%c", &n, &tail) == 2 && tail == 'j' &&
+        name == "level" + std::to_string(n) + ".tmj" && !played.count(n))
+      out.warnings.push_back("AllLevel/" + name + ": no entry of " + listFile + " plays it");
+  }
+  std::sort(out.warnings.begin(), out.warnings.end());
+  return out;
+}
+
+std::string SummaryLine(const CatalogueLevel& level) {
+  const LevelReport& r = level.report;
+  const LevelSummary& s = r.summary;
+  std::string line = "level " + std::to_string(level.number) + "  " + r.file;
+  if (r.parsed) {
+    line += "  " + std::to_string(s.width) + "x" + std::to_string(s.height) + "  " +
+            Plural(s.crates, "crate") + "  deadly: " + Counted(s.deadly);
+    if (s.shooters) line += "  " + Plural(s.shooters, "shooter");
+    line += "  goals: " + Counted(s.goals) + "  hint " + Plural(s.hintPoints, "point");
+    if (s.mostBends >= 0) line += "  " + Plural(s.mostBends, "bend");
+  }
+  if (!r.errors.empty())
+    line += std::string(r.refused ? "  REFUSED, " : "  ") +
+            Plural(static_cast<int>(r.errors.size()), "error");
+  else
+    line += r.warnings.empty() ? "  ok"
+                               : "  ok, " + Plural(static_cast<int>(r.warnings.size()), "warning");
+  return line;
+}
+
+}  // namespace wrapple
