@@ -133,6 +133,14 @@ void BuildGameScene(Engine& engine) {
   ui::Stretch(*popups);
   gc.parentPopUp = &popups->transform();
 
+  // Shown by the rating popup when the player gives fewer than five stars.
+  Text* thanks = ui::AddText(engine, canvas->transform(), "LevelThanksText", "ratethanks", 64,
+                             kWhite, {0.5f, 0.62f}, {900, 200});
+  thanks->gameObject().AddComponent<Shadow>()->effectColor = {0.05f, 0.2f, 0.45f, 0.8f};
+  thanks->gameObject().AddComponent<HideAfterSeconds>();
+  thanks->gameObject().SetActive(false);
+  gc.levelThanksText = &thanks->gameObject();
+
   LoadingPanel* back = BuildLoadingPanel(engine, &canvas->transform(), kMenuScene);
   back->gameObject().SetActive(false);
   gc.loadingPanel = &back->gameObject();

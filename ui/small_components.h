@@ -3,6 +3,7 @@
 #include "engine/animation/animation_event_table.h"
 #include "engine/localization/localize.h"
 #include "engine/object.h"
+#include "engine/routine.h"
 #include "engine/ui/text.h"
 
 namespace wrapple {
@@ -13,6 +14,19 @@ class EndEvent : public Component, public AnimationEventReceiver {
   void EndEventDisableMe() { gameObject().SetActive(false); }
   void RegisterAnimationEvents(AnimationEventTable& table) override {
     table.Add("EndEventDisableMe", [this] { EndEventDisableMe(); });
+  }
+};
+
+// Switches its object off a while after it was switched on: a message that shows and goes.
+class HideAfterSeconds : public Component {
+ public:
+  double seconds = 2.5;
+  void OnEnable() override { StartCoroutine(HideLater()); }
+
+ private:
+  Routine HideLater() {
+    co_await WaitForSeconds(seconds);
+    gameObject().SetActive(false);
   }
 };
 

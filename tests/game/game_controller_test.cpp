@@ -79,6 +79,31 @@ TEST_F(GameSceneTest, RatingOnLevelSixOnlyOnce) {
   EXPECT_TRUE(save().rated);
 }
 
+TEST_F(GameSceneTest, FewerThanFiveStarsShowTheThanksForAWhile) {
+  Launch(8, R"({"tut":3,"currentLevel":5,"hightestLevel":5})");
+  ASSERT_NE(game().ratePanel, nullptr);
+  game().ratePanel->BtnSlectStar(4);
+  game().ratePanel->BtnConfirmRate();
+  ASSERT_NE(game().levelThanksText, nullptr);
+  EXPECT_TRUE(game().levelThanksText->activeInHierarchy());
+  EXPECT_FALSE(game().ratePanel->gameObject().activeSelf());
+  Frames(60 * 3);
+  EXPECT_FALSE(game().levelThanksText->activeSelf());
+}
+
+TEST_F(GameSceneTest, RemovingAdsInALevelHidesTheBannerAndTheShopButton) {
+  Launch(8, R"({"tut":3,"currentLevel":2,"hightestLevel":2})");
+  ASSERT_NE(game().shopPanel, nullptr);
+  GameObject* button = engine->CreateGameObject("BtnRemoveAds");
+  game().shopPanel->btnRemoveAds = button;
+  trace.records.clear();
+  Datacontroller::instance->RemoveAdsFunc();
+  EXPECT_TRUE(save().removeAds);
+  EXPECT_FALSE(button->activeSelf());
+  EXPECT_EQ(trace.OfType("ad").size(), 1u);
+  EXPECT_EQ(trace.OfType("ad")[0]["op"], "hide_banner");
+}
+
 TEST_F(GameSceneTest, WinningUnlocksOnceHoweverOftenItIsAsked) {
   Launch(5, R"({"tut":2,"currentLevel":4,"hightestLevel":4})");
   for (int i = 0; i < 90; ++i) {

@@ -166,8 +166,8 @@ TEST_F(MenuTest, AdsRemovedWhileTheMenuIsOpenHideAtOnce) {
   menu().ActiveSelectMap();
   ASSERT_TRUE(PopupOpen("SelectLevel_0"));
   trace.records.clear();
-  save().removeAds = true;
-  menu().StateButtonRestore();  // what removing ads asks of a loaded menu
+  Datacontroller::instance->RemoveAdsFunc();
+  EXPECT_TRUE(save().removeAds);
   EXPECT_EQ(AdOps(), std::vector<std::string>{"hide_banner"});
   EXPECT_FALSE(menu().btnRemoveAds->activeSelf());
 }
