@@ -89,6 +89,8 @@ void HandControl::SetArmColor(Color color) {
 
 void HandControl::OnAwake() {
   instance = MakeRef(this);
+  // The arm makes its renderer when it wakes; a template that wakes the arm first hands it on.
+  if (!ropeLite && _ropeEntity) ropeLite = _ropeEntity->gameObject().GetComponent<MeshRenderer>();
   if (ropeLite) {
     ropeLite->sortingOrder = 0;
     Vector3 p = ropeLite->transform().position();
