@@ -87,12 +87,14 @@ Vector3 ShoulderPoint(Engine& engine, SkeletonAnimation& sa) {
   return kShoulderAt;
 }
 
-// The arm runs from the shoulder, which moves with the figure, to the hand. The figure is what
-// a carrying goal takes back, hung on the hand.
+// The arm runs from the shoulder to the hand. The shoulder follows the figure's bone until a
+// carrying goal hangs the figure on it: winding the arm in from the shoulder's end then pulls
+// the figure along the arm, and the shoulder takes it back to the start.
 void AddArm(Engine& engine, GameObject& root, GameObject& figure, SkeletonAnimation& sa,
             HandControl& hand) {
-  GameObject* shoulder = engine.CreateGameObject(kShoulderBone, &figure.transform());
-  shoulder->transform().localPosition = ShoulderPoint(engine, sa);
+  GameObject* shoulder = engine.CreateGameObject(kShoulderBone, &root.transform());
+  shoulder->transform().localPosition =
+      figure.transform().localPosition + ShoulderPoint(engine, sa);
   auto* follower = shoulder->AddComponent<BoneFollower>();
   follower->skeletonAnimation = &sa;
   follower->boneName = kShoulderBone;
@@ -108,7 +110,7 @@ void AddArm(Engine& engine, GameObject& root, GameObject& figure, SkeletonAnimat
   hand.colorRed = kArmWarning;
   hand.rotationOffset = kHandRotationOffset;
   hand.hero = &figure;
-  hand.backEnd = &hand.gameObject();
+  hand.backEnd = shoulder;
   hand.posOriginal = engine.CreateGameObject("posOriginal", &hand.transform());
   hand.pivot = engine.CreateGameObject("pivot", &root.transform());
   hand.pivot->transform().localPosition = kHandAt;
@@ -149,6 +151,9 @@ GameObject* BuildCharacter(Engine& engine, Transform* parent) {
 
 bool BoneFollower::Follow() {
   if (!skeletonAnimation) return false;
+  // A skeleton hung on this object rides along; chasing its bone would push it away for ever.
+  for (Transform* t = &skeletonAnimation->transform(); t; t = t->parent())
+    if (t == &transform()) return false;
   const Bone* bone = skeletonAnimation->skeleton().FindBone(boneName);
   if (!bone) return false;
   Vector3 at = skeletonAnimation->transform().TransformPoint({bone->world.tx, bone->world.ty, 0});

@@ -80,6 +80,19 @@ TEST_F(CharacterArmTest, TheArmLeavesTheAnimatedShoulderEveryFrame) {
   EXPECT_GT(travelled, 0.005f);
 }
 
+// A carrying goal hangs the figure on the shoulder: the shoulder then carries it along the arm
+// instead of chasing its bone, which would push both away frame after frame.
+TEST_F(CharacterArmTest, AShoulderCarryingTheFigureStaysWhereTheArmPutsIt) {
+  ASSERT_NE(hand->backEnd, nullptr);
+  EXPECT_EQ(hand->backEnd, hand->_ropeEntity->_frontEnd.get());
+  hand->hero->transform().SetParent(&hand->backEnd->transform(), true);
+  Vector3 placed{-1, 1, 0};
+  hand->backEnd->transform().SetPosition(placed);
+  Frames(30);
+  EXPECT_NEAR(hand->backEnd->transform().position().x, placed.x, 1e-5);
+  EXPECT_NEAR(hand->backEnd->transform().position().y, placed.y, 1e-5);
+}
+
 // A skeleton without the named bone leaves the follower where the template put it.
 TEST(BoneFollowerTest, WithoutTheBoneItStaysPut) {
   LaunchOptions options;
