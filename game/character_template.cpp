@@ -151,13 +151,21 @@ GameObject* BuildCharacter(Engine& engine, Transform* parent) {
 
 bool BoneFollower::Follow() {
   if (!skeletonAnimation) return false;
-  // A skeleton hung on this object rides along; chasing its bone would push it away for ever.
-  for (Transform* t = &skeletonAnimation->transform(); t; t = t->parent())
-    if (t == &transform()) return false;
   const Bone* bone = skeletonAnimation->skeleton().FindBone(boneName);
   if (!bone) return false;
-  Vector3 at = skeletonAnimation->transform().TransformPoint({bone->world.tx, bone->world.ty, 0});
-  transform().SetPosition({at.x, at.y, transform().position().z});
+  Transform& figure = skeletonAnimation->transform();
+  Vector3 at = figure.TransformPoint({bone->world.tx, bone->world.ty, 0});
+  Vector3 here = transform().position();
+  bool carried = false;
+  for (Transform* t = &figure; t && !carried; t = t->parent()) carried = t == &transform();
+  if (carried) {
+    // A skeleton hung on this object hangs by the bone: it moves, not the object, which
+    // chasing the bone would push away for ever.
+    Vector3 p = figure.position();
+    figure.SetPosition({p.x + here.x - at.x, p.y + here.y - at.y, p.z});
+  } else {
+    transform().SetPosition({at.x, at.y, here.z});
+  }
   return true;
 }
 

@@ -11,7 +11,7 @@ class SkeletonAnimation;
 
 // Keeps its object on a bone of a skeleton as the skeleton animates, so that what hangs from
 // the bone (the arm from its shoulder) moves with the figure. Updates after the skeleton, which
-// is created before it. A skeleton hung below the object is carried, not followed.
+// is created before it. A skeleton hung below the object hangs by that bone instead.
 class BoneFollower : public Component {
  public:
   SkeletonAnimation* skeletonAnimation = nullptr;
@@ -19,8 +19,7 @@ class BoneFollower : public Component {
 
   void Start() override { Follow(); }
   void Update() override { Follow(); }
-  // Moves the object onto the bone's current pose; false when there is no such bone or the
-  // object carries the skeleton.
+  // Brings the object and the bone together; false when there is no such bone.
   bool Follow();
 };
 

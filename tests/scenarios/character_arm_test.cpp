@@ -81,7 +81,8 @@ TEST_F(CharacterArmTest, TheArmLeavesTheAnimatedShoulderEveryFrame) {
 }
 
 // A carrying goal hangs the figure on the shoulder: the shoulder then carries it along the arm
-// instead of chasing its bone, which would push both away frame after frame.
+// instead of chasing its bone, which would push both away frame after frame, and the figure
+// hangs by its shoulder even when something else moves it.
 TEST_F(CharacterArmTest, AShoulderCarryingTheFigureStaysWhereTheArmPutsIt) {
   ASSERT_NE(hand->backEnd, nullptr);
   EXPECT_EQ(hand->backEnd, hand->_ropeEntity->_frontEnd.get());
@@ -89,8 +90,12 @@ TEST_F(CharacterArmTest, AShoulderCarryingTheFigureStaysWhereTheArmPutsIt) {
   Vector3 placed{-1, 1, 0};
   hand->backEnd->transform().SetPosition(placed);
   Frames(30);
+  hand->hero->transform().SetPosition({2, -2, 0});  // as the character's result snaps it back
+  Frames(2);
   EXPECT_NEAR(hand->backEnd->transform().position().x, placed.x, 1e-5);
   EXPECT_NEAR(hand->backEnd->transform().position().y, placed.y, 1e-5);
+  EXPECT_NEAR(BoneNow().x, placed.x, 1e-4);
+  EXPECT_NEAR(BoneNow().y, placed.y, 1e-4);
 }
 
 // A skeleton without the named bone leaves the follower where the template put it.
