@@ -177,10 +177,16 @@ HandControl::ArmStep HandControl::StepArm(int pieces, int maxPiece, Color curren
 void HandControl::UpdateArmColor() {
   ArmStep step = StepArm(CountRopePieces(), maxPiece, ArmColor(), colorHand, colorRed);
   if (step.color) SetArmColor(*step.color);
-  if (step.reset) {
-    ClearAllRope();
-    if (hand) hand->transform().SetPosition({originHand.x, originHand.y, 0});
-  }
+  if (step.reset) ResetArm();
+}
+
+void HandControl::ResetArm() {
+  ClearAllRope();
+  // The skin hangs on this object, the arm's end: both go home, or the hand would show away
+  // from the arm for the rest of the level.
+  Vector3 home{originHand.x, originHand.y, 0};
+  transform().SetPosition(home);
+  if (hand) hand->transform().SetPosition(home);
 }
 
 void HandControl::RotateHand(float deltaTime) {
