@@ -89,6 +89,8 @@ void HandControl::SetArmColor(Color color) {
 
 void HandControl::OnAwake() {
   instance = MakeRef(this);
+  // The arm makes its renderer when it wakes; a template that wakes the arm first hands it on.
+  if (!ropeLite && _ropeEntity) ropeLite = _ropeEntity->gameObject().GetComponent<MeshRenderer>();
   if (ropeLite) {
     ropeLite->sortingOrder = 0;
     Vector3 p = ropeLite->transform().position();
@@ -175,10 +177,16 @@ HandControl::ArmStep HandControl::StepArm(int pieces, int maxPiece, Color curren
 void HandControl::UpdateArmColor() {
   ArmStep step = StepArm(CountRopePieces(), maxPiece, ArmColor(), colorHand, colorRed);
   if (step.color) SetArmColor(*step.color);
-  if (step.reset) {
-    ClearAllRope();
-    if (hand) hand->transform().SetPosition({originHand.x, originHand.y, 0});
-  }
+  if (step.reset) ResetArm();
+}
+
+void HandControl::ResetArm() {
+  ClearAllRope();
+  // The skin hangs on this object, the arm's end: both go home, or the hand would show away
+  // from the arm for the rest of the level.
+  Vector3 home{originHand.x, originHand.y, 0};
+  transform().SetPosition(home);
+  if (hand) hand->transform().SetPosition(home);
 }
 
 void HandControl::RotateHand(float deltaTime) {

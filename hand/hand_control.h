@@ -65,6 +65,8 @@ class HandControl : public Component {
   void RotatePlayer(float deltaTime);
   int CountRopePieces() const;
   void ClearAllRope();
+  // An arm at its piece limit: its bends go and the hand jumps back to where it started.
+  void ResetArm();
   void SetJoystick(FixedJoystick* _joystick) { joystick = _joystick; }
 
   void OnTriggerEnter(Collider& other) override;

@@ -10,7 +10,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/mesh.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/level_builder.h"
 #include "game/map_properties.h"
@@ -22,6 +24,18 @@ namespace {
 
 constexpr float kDefaultSwingAngle = 30;  // degrees to each side
 constexpr float kDefaultSwingSeconds = 1;
+
+// Looks of the parts the map does not draw: the laser's emitters and the pendulum's rod.
+constexpr Color kHousingColor{0.22f, 0.23f, 0.27f, 1};
+constexpr Color kLensColor{1, 0.18f, 0.12f, 1};
+constexpr Color kRodColor{0.3f, 0.3f, 0.34f, 1};
+constexpr float kHousingSize = 0.34f;
+constexpr float kLensRadius = 0.09f;
+constexpr float kRodWidth = 0.07f;
+constexpr float kHingeRadius = 0.09f;
+constexpr int kOrderRod = 1;      // under the blade
+constexpr int kOrderHousing = 3;  // over the beam's ends
+constexpr int kOrderCap = 4;
 
 Transform* ChildNamed(GameObject& g, const char* name) {
   return g.transform().Find(name);
@@ -52,6 +66,40 @@ Collider* StretchingBox(Transform& origin, Transform& head, bool vertical) {
   return best;
 }
 
+// A flat shape drawn in one colour, without a collider: the arm never bends around it.
+void AddShape(GameObject& parent, const char* name, std::shared_ptr<Mesh> mesh, Color color,
+              int order) {
+  GameObject* g = parent.engine().CreateGameObject(name, &parent.transform());
+  g->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+  auto* look = g->AddComponent<MeshRenderer>();
+  look->material = std::make_shared<Material>(name, color);
+  look->sortingOrder = order;
+}
+
+// Each end of a beam gets an emitter, which stays in sight while a blinking beam is off.
+void AddEmitters(ObjectLose& laser) {
+  for (std::size_t i = 0; i < 2 && i < laser.pointMoves.size(); ++i) {
+    if (!laser.pointMoves[i]) continue;
+    GameObject* end = laser.engine().CreateGameObject("emitter", &laser.transform());
+    end->transform().SetPosition(laser.pointMoves[i]->position());
+    AddShape(*end, "housing", Mesh::Box({kHousingSize, kHousingSize}), kHousingColor,
+             kOrderHousing);
+    AddShape(*end, "lens", Mesh::Circle(kLensRadius), kLensColor, kOrderCap);
+  }
+}
+
+// The rod runs from the hinge to the blade in the pivot's own space, so it swings with it.
+void AddRod(GameObject& pivot, const Transform& blade) {
+  GameObject* rod = pivot.engine().CreateGameObject("rod", &pivot.transform());
+  auto* line = rod->AddComponent<LineRenderer>();
+  line->useWorldSpace = false;
+  line->color = kRodColor;
+  line->width = kRodWidth;
+  line->sortingOrder = kOrderRod;
+  line->SetPositions({Vector3::zero(), blade.localPosition});
+  AddShape(pivot, "hinge", Mesh::Circle(kHingeRadius), kRodColor, kOrderCap);
+}
+
 // A pendulum swings on a pivot at its first waypoint, or in place without one. The pivot takes
 // the swing so that the obstacle keeps the rotation it was drawn with.
 Tween* AddSwing(GameObject& obstacle, const MapProperties& props, Transform* hinge) {
@@ -59,6 +107,7 @@ Tween* AddSwing(GameObject& obstacle, const MapProperties& props, Transform* hin
   GameObject* pivot = obstacle.engine().CreateGameObject(obstacle.name + " pivot", holder);
   pivot->transform().SetPosition(hinge ? hinge->position() : obstacle.transform().position());
   obstacle.transform().SetParent(&pivot->transform());
+  if (hinge) AddRod(*pivot, obstacle.transform());
   auto* tween = pivot->AddComponent<Tween>();
   float angle = props.GetFloat("swingAngle", kDefaultSwingAngle);
   tween->fromAngle = -angle;
@@ -97,6 +146,7 @@ void AttachDeadly(GameObject& g, const MapProperties& props) {
   switch (o->typeObj) {
     case TypeObj::Laser:
       o->boxNormalScale = g.GetComponent<Collider>();
+      AddEmitters(*o);
       break;
     case TypeObj::MoveScaleBox:
       if (o->myBoxOrigin)

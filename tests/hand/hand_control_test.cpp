@@ -272,6 +272,19 @@ TEST_F(HandTest, ClearingTheArmDestroysItsBendsAndEmptiesTheList) {
   for (auto& b : bends) EXPECT_FALSE(b);
 }
 
+// The visible hand hangs on the hand's object, which is the arm's end: both jump home together.
+TEST_F(HandTest, AnArmAtItsLimitStartsAgainFromTheHandsStart) {
+  GameObject* skin = engine.CreateGameObject("skin", &hand->transform());
+  hand->hand = skin;
+  level->lstPiece.push_back(engine.CreateGameObject("bend")->ref());
+  hand->transform().SetPosition({3, 4, 0});
+  hand->ResetArm();
+  EXPECT_EQ(level->GetLstPiece(), 0);
+  EXPECT_EQ(hand->transform().position(), Vector3(1, 1, 0));
+  EXPECT_EQ(skin->transform().position(), Vector3(1, 1, 0));
+  EXPECT_EQ(skin->transform().localPosition, Vector3(0, 0, 0));
+}
+
 TEST_F(HandTest, AHeldGoalIgnoresOtherGoalKinds) {
   Press();
   Collider* goal = Object("WinObj");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -179,6 +180,40 @@ TEST_F(ObstacleAttachTest, EveryKindGetsItsComponentFromItsProperties) {
   EXPECT_EQ(byId[4]->myObjectShot, shooter);
   EXPECT_EQ(IdOf(shooter->pointStart), 23);
   EXPECT_FLOAT_EQ(shooter->timeDelayShot, 2);
+}
+
+// What the map does not draw but the player must see: where a beam comes from, even while a
+// blinking beam is off, and what a pendulum hangs on. Neither bends the arm.
+TEST_F(ObstacleAttachTest, LasersShowTheirEmittersAndPendulumsTheirRod) {
+  ASSERT_NE(level, nullptr);
+  auto byId = ById();
+  ObjectLose* laser = byId[6];
+  std::vector<Vector3> ends;
+  for (Transform* child : laser->transform().children())
+    if (child->gameObject().name == "emitter") {
+      ends.push_back(child->position());
+      EXPECT_EQ(child->gameObject().GetComponentInChildren<Collider>(true), nullptr);
+      EXPECT_NE(child->gameObject().GetComponentInChildren<MeshRenderer>(), nullptr);
+    }
+  EXPECT_EQ(ends, (std::vector<Vector3>{{-1.5f, 2, 0}, {1.5f, 2, 0}}));
+
+  ObjectLose* pendulum = byId[7];
+  Transform* pivot = pendulum->transform().parent();
+  Transform* rod = pivot->Find("rod");
+  ASSERT_NE(rod, nullptr);
+  auto* line = rod->gameObject().GetComponent<LineRenderer>();
+  ASSERT_NE(line, nullptr);
+  level->OnStart();
+  for (int i = 0; i < 20; ++i) engine.Frame(1.0 / 60);
+  // The rod runs from the hinge to the blade wherever the swing has taken it.
+  std::vector<Vector3> drawn = line->WorldPositions();
+  ASSERT_EQ(drawn.size(), 2u);
+  Vector3 hinge = pivot->position(), blade = pendulum->transform().position();
+  EXPECT_NEAR(drawn[0].x, hinge.x, 1e-4);
+  EXPECT_NEAR(drawn[0].y, hinge.y, 1e-4);
+  EXPECT_NEAR(drawn[1].x, blade.x, 1e-4);
+  EXPECT_NEAR(drawn[1].y, blade.y, 1e-4);
+  EXPECT_GT(std::fabs(blade.x - 1), 0.01f) << "the pendulum has swung";
 }
 
 TEST_F(ObstacleAttachTest, CrateOutlineShowsOnlyWhileWrapped) {
