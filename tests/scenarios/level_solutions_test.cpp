@@ -117,6 +117,13 @@ TEST_P(LevelSolutionTest, ItsSolutionWinsIt) {
   ASSERT_EQ(run.exitCode, 0) << run.traceText;
   EXPECT_TRUE(ResultPopupOpened(run));
   EXPECT_EQ(FinalLevelState(run), 2) << "level " << level.number << " was not won";
+  // Past the tutorials a level is a puzzle about the arm: the solution bends it round a corner.
+  // The solution dumps the arm just before it lets go.
+  if (level.number > kTutorialLevels) {
+    auto ropes = run.OfType("rope");
+    ASSERT_FALSE(ropes.empty()) << file << " dumps no rope before letting go";
+    EXPECT_GE(ropes.back()["pieces"].get<int>(), 2) << "the arm runs straight to the goal";
+  }
   std::string map = "level" + std::to_string(level.prefab) + ".tmj";
   for (auto& r : run.OfType("log")) {
     std::string text = r["text"];
