@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -497,7 +498,7 @@ TEST_F(LevelTemplateTest, BuildStepsRunBeforeTheLevelWakes) {
 
 // ---- the shipped levels
 
-TEST(ShippedLevelsTest, EveryStarterLevelLoadsCleanAndFitsThePhoneScreen) {
+TEST(ShippedLevelsTest, EveryShippedLevelLoadsCleanAndFitsThePhoneScreen) {
   EngineOptions options;
   options.contentRoots = {WRAPPLE_CONTENT_DIR};
   Engine engine(options);
@@ -511,7 +512,9 @@ TEST(ShippedLevelsTest, EveryStarterLevelLoadsCleanAndFitsThePhoneScreen) {
   RegisterLevelTemplates(engine);
   // Orthographic size 7.7 on a 1080 x 2340 screen.
   const float halfHeight = 7.7f, halfWidth = 7.7f * 1080 / 2340;
-  for (int n = 1; n <= 5; ++n) {
+  const std::filesystem::path maps = std::filesystem::path(WRAPPLE_CONTENT_DIR) / "AllLevel";
+  int n = 1;
+  for (; std::filesystem::exists(maps / ("level" + std::to_string(n) + ".tmj")); ++n) {
     SCOPED_TRACE("level" + std::to_string(n));
     GameObject* root = engine.Instantiate("AllLevel/level" + std::to_string(n), nullptr);
     ASSERT_NE(root, nullptr);
@@ -530,6 +533,7 @@ TEST(ShippedLevelsTest, EveryStarterLevelLoadsCleanAndFitsThePhoneScreen) {
     inside(root->transform());
     engine.DestroyImmediate(root);
   }
+  EXPECT_GT(n, 5) << "no shipped levels found in " << maps;
   EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
