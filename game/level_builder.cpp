@@ -600,6 +600,19 @@ class Builder {
     c->isTrigger = true;
   }
 
+  // The arm finds what it sweeps across by the object's mesh, so a deadly shape carries one
+  // matching its trigger, unseen: its picture is what the player sees.
+  void AddSweepMesh(GameObject& g, const MapObject& o, float pointSize) {
+    if (!g.GetComponent<MeshFilter>()) {
+      Vector2 size = map_.Place(o).size;
+      std::shared_ptr<Mesh> mesh = o.shape == MapShape::Point     ? Mesh::Circle(pointSize * 0.5f)
+                                   : o.shape == MapShape::Ellipse ? Mesh::Circle(size.x * 0.5f)
+                                                                  : Mesh::Box({size.x, size.y});
+      g.AddComponent<MeshFilter>()->sharedMesh = mesh;
+    }
+    g.AddComponent<MeshRenderer>()->SetEnabled(false);
+  }
+
   void BuildObject(const Classified& c, const MapObject& o) {
     if (!ShapeProblem(c.role, o).empty()) return;
     switch (c.role) {
@@ -655,6 +668,7 @@ class Builder {
     GameObject* g = Placed(deadly_->transform(), BuiltName(o, "lose"), o);
     g->tag = "LoseObj";
     AddTrigger(*g, o, kPointHazardSize);
+    AddSweepMesh(*g, o, kPointHazardSize);
     MapProperties& props = Finish(*g, o);
     if (!props.Has("loseAnimName"))
       props.properties["loseAnimName"] = std::string(kLoseAnimDefault);

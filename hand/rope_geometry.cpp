@@ -111,6 +111,9 @@ bool Raycast(const Ray& ray, HitInfo& hit, float maxDistance, int layerMask) {
   RaycastHit engineHit;
   if (!Physics::Raycast(ray, engineHit, maxDistance, layerMask)) return false;
   GameObject* object = engineHit.gameObject;
+  // A blinking laser that is off is an untagged trigger: the arm passes through its beam.
+  if (object && object->tag == "Untagged" && engineHit.collider && engineHit.collider->isTrigger)
+    return false;
   if (IsNonConvexMesh(engineHit.collider)) {
     if (!object || !IsAllowedCollision(*object)) return false;
     hit.GameObject = object;

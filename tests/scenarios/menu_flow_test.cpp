@@ -60,7 +60,9 @@ TEST(MenuFlowTest, HiddenUnlockThenBackFromALevelOpensTheGridAndCountsTheRunOnce
   auto states = run.OfType("state");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0]["scene"], "Taptoplay");
-  EXPECT_EQ(states[0]["save"]["hightestLevel"], 5);  // every shipped level
+  // Every shipped level.
+  EXPECT_EQ(states[0]["save"]["hightestLevel"],
+            states[0]["dataParam"]["createLevel"]["info"].size());
   EXPECT_EQ(states[0]["save"]["searchLevel"], true);
   EXPECT_EQ(states[0]["save"]["session"], 1);
   EXPECT_EQ(states[1]["scene"], "Taptoplay");

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "hand/rope_geometry.h"
+
+namespace wrapple {
+namespace {
+
+// What the arm's ray test sees of a beam between two emitters, as the laser switches it.
+TEST(RopeLaserSweepTest, AnOffBeamIsNotThereForTheArm) {
+  struct Case {
+    const char* tag;
+    bool trigger;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"Untagged", true, false},  // a blinking beam switched off
+      {"LoseObj", false, true},   // switched back on: solid and deadly
+      {"LoseObj", true, true},    // a steady beam, spikes, blades: deadly triggers
+      {"Untagged", false, true},  // anything solid, whatever its tag
+  };
+  for (const Case& c : cases) {
+    Engine engine{EngineOptions{}};
+    GameObject* beam = engine.CreateGameObject("beam");
+    beam->tag = c.tag;
+    auto* box = beam->AddComponent<BoxCollider>();
+    box->size = {2, 0.1f, 1};
+    box->isTrigger = c.trigger;
+    beam->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({2, 0.1f});
+    beam->AddComponent<MeshRenderer>()->SetEnabled(false);
+    HitInfo hit;
+    bool seen = Geometry::Raycast(Ray({0, -2, 0}, {0, 1, 0}), hit, 4, ~0);
+    EXPECT_EQ(seen, c.seen) << c.tag << (c.trigger ? " trigger" : " solid");
+    if (seen) {
+      EXPECT_EQ(hit.GameObject, beam);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wrapple
