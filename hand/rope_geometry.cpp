@@ -81,6 +81,14 @@ bool MeshRaycast(const Ray& ray, GameObject& object, float maxDistance, HitInfo&
   return found;
 }
 
+// The arm looks past what it can neither bend round nor die on (a goal, the hand, a switched-off
+// laser beam, which is an untagged trigger), so that a goal lying along it hides no crate.
+bool ArmCanMeet(const Collider& collider) {
+  const GameObject& object = collider.gameObject();
+  if (collider.isTrigger && object.tag == "Untagged") return false;
+  return IsAllowedCollision(object);
+}
+
 }  // namespace
 
 bool IsAllowedCollision(const GameObject& object) {
@@ -109,11 +117,10 @@ bool TryRaycast(const Ray& ray, GameObject* object, float maxDistance, HitInfo& 
 bool Raycast(const Ray& ray, HitInfo& hit, float maxDistance, int layerMask) {
   hit = HitInfo{};
   RaycastHit engineHit;
-  if (!Physics::Raycast(ray, engineHit, maxDistance, layerMask)) return false;
-  GameObject* object = engineHit.gameObject;
-  // A blinking laser that is off is an untagged trigger: the arm passes through its beam.
-  if (object && object->tag == "Untagged" && engineHit.collider && engineHit.collider->isTrigger)
+  if (!Physics::Raycast(ray, engineHit, maxDistance, layerMask, QueryTriggerInteraction::UseGlobal,
+                        &ArmCanMeet))
     return false;
+  GameObject* object = engineHit.gameObject;
   if (IsNonConvexMesh(engineHit.collider)) {
     if (!object || !IsAllowedCollision(*object)) return false;
     hit.GameObject = object;
