@@ -57,10 +57,17 @@ bool MeshRaycast(const Ray& ray, GameObject& object, float maxDistance, HitInfo&
   RopePlane p1, p2;
   RayPlanes(origin, dir, p1, p2);
   bool found = false;
+  auto vertex = [&mesh](int index, Vector3& v) {
+    if (index < 0 || static_cast<size_t>(index) >= mesh.vertices.size()) return false;
+    v = mesh.vertices[static_cast<size_t>(index)];
+    return true;
+  };
   for (int k = 0; k < mesh.triangleCount(); ++k) {
-    Vector3 a = mesh.vertices[mesh.triangles[3 * k]];
-    Vector3 b = mesh.vertices[mesh.triangles[3 * k + 1]];
-    Vector3 c = mesh.vertices[mesh.triangles[3 * k + 2]];
+    Vector3 a, b, c;
+    // A triangle naming a vertex the mesh lacks cannot be hit.
+    if (!vertex(mesh.triangles[3 * k], a) || !vertex(mesh.triangles[3 * k + 1], b) ||
+        !vertex(mesh.triangles[3 * k + 2], c))
+      continue;
     if (WhollyOnOneSide(p1, a, b, c) || WhollyOnOneSide(p2, a, b, c)) continue;
     Vector3 e1 = b - a, e2 = c - a;
     if (Vector3::Dot(dir, Vector3::Cross(e1, e2)) >= 0) continue;  // faces away from the ray
