@@ -11,7 +11,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/strip.h"
 #include "engine/time.h"
 #include "game/data_param.h"
 #include "game/game_controller.h"
@@ -19,6 +18,7 @@
 #include "hand/hand_control.h"
 #include "hand/obstacles.h"
 #include "hand/rope_geometry.h"
+#include "hand/rope_mesh.h"
 #include "hand/rope_piece.h"
 #include "hand/rope_wrapper.h"
 
@@ -200,10 +200,12 @@ Piece* RopeBase::Bend(Piece& piece, const PieceInfo& info, const HitInfo& hit1,
   return current;
 }
 
-std::vector<std::pair<Vector3, Vector3>> RopeBase::GetPieceMoveStages(const PieceInfo& info) const {
+const std::vector<std::pair<Vector3, Vector3>>& RopeBase::GetPieceMoveStages(
+    const PieceInfo& info) {
   float front = Vector3::Distance(info.FrontBandPoint, info.PrevFrontBandPoint);
   float back = Vector3::Distance(info.BackBandPoint, info.PrevBackBandPoint);
-  std::vector<std::pair<Vector3, Vector3>> stages;
+  std::vector<std::pair<Vector3, Vector3>>& stages = stages_;
+  stages.clear();
   if ((front > Threshold || back > Threshold) && Threshold > 0) {
     float n = std::max(front, back) / Threshold;
     int count = static_cast<int>(std::floor(n)) + 1;
@@ -229,7 +231,7 @@ bool RopeBase::TryGetIntersect(PieceInfo& info, HitInfo& hit1, HitInfo& hit2) {
     p.PrevFrontBandPoint = *p.LastWrapPointPosition;
     info.PrevFrontBandPoint = *p.LastWrapPointPosition;
   }
-  auto stages = GetPieceMoveStages(info);
+  const auto& stages = GetPieceMoveStages(info);
   for (size_t i = 0; i < stages.size(); ++i) {
     bool last = i + 1 == stages.size();
     auto [a, b] = stages[i];
@@ -437,12 +439,16 @@ void RopeBase::ElasticPull() {
 
 void RopeBase::Draw() {
   if (!meshFilter_) return;
-  std::vector<Vector3> points{_frontPiece->FrontBandPoint->PositionInWorldSpace};
+  // Band points are in world space; the mesh is drawn through the rope's own pose. Both buffers
+  // are kept, so a frame's redraw allocates nothing once they have grown.
+  const Transform& pose = transform();
+  drawPoints_.clear();
+  drawPoints_.push_back(
+      pose.InverseTransformPoint(_frontPiece->FrontBandPoint->PositionInWorldSpace));
   for (Piece* p = _frontPiece.get(); p; p = p->BackPiece.get())
-    points.push_back(p->BackBandPoint->PositionInWorldSpace);
-  // Band points are in world space; the mesh is drawn through the rope's own pose.
-  for (auto& point : points) point = transform().InverseTransformPoint(point);
-  meshFilter_->sharedMesh = std::make_shared<Mesh>(BuildStripMesh(points, _width, true));
+    drawPoints_.push_back(pose.InverseTransformPoint(p->BackBandPoint->PositionInWorldSpace));
+  if (!meshFilter_->sharedMesh) meshFilter_->sharedMesh = std::make_shared<Mesh>();
+  RopeMesh::Build(drawPoints_, _width, *meshFilter_->sharedMesh);
 }
 
 }  // namespace wrapple
