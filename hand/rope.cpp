@@ -141,12 +141,20 @@ void RopeBase::UpdateLengths(bool resetPrevious) {
 }
 
 void RopeBase::BandRope(Piece* piece) {
+  rayFilter_.Invalidate();
+  sweeping_ = true;
+  BendPieces(piece);
+  sweeping_ = false;
+}
+
+void RopeBase::BendPieces(Piece* piece) {
   for (Piece* p = piece; p;) {
     Piece* next = p->BackPiece.get();
     Vector3 previousFront = p->PrevFrontBandPoint;
     PieceInfo info = p->MakePieceInfo();
     HitInfo hit1, hit2;
     if (TryGetIntersect(info, hit1, hit2)) {
+      rayFilter_.Invalidate();  // what follows may move or make objects
       bool lose1 = hit1.GameObject->CompareTag("LoseObj");
       bool lose2 = hit2.GameObject && hit2.GameObject->CompareTag("LoseObj");
       if ((lose1 || lose2) && !DataParam::isDrag) {
@@ -242,7 +250,9 @@ bool RopeBase::TryGetIntersect(PieceInfo& info, HitInfo& hit1, HitInfo& hit2) {
       if (p.BackPiece) found = Geometry::TryRaycast(ray, backParent, length, hit1);
       if (!found && p.FrontPiece) found = Geometry::TryRaycast(ray, frontParent, length, hit1);
     }
-    if (!found) found = Geometry::Raycast(ray, hit1, length, ~IgnoreLayer);
+    // Within the bend pass nothing moves between two sweeps, so the world's boxes hold.
+    if (!found && (!sweeping_ || rayFilter_.MayHit(ray, length)))
+      found = Geometry::Raycast(ray, hit1, length, ~IgnoreLayer);
     if (!found) continue;
     if (!last && (hit1.GameObject == backParent || hit1.GameObject == frontParent)) continue;
     if (Geometry::TryRaycast(Ray(b, a - b), hit1.GameObject, length, hit2)) {

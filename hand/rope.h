@@ -8,6 +8,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "hand/rope_ray_filter.h"
 #include "hand/rope_types.h"
 
 namespace wrapple {
@@ -78,6 +79,7 @@ class RopeBase : public Component {
   void PlaceBandPoints();
   void UpdateLengths(bool resetPrevious);
   void MergePass(Piece* piece);
+  void BendPieces(Piece* piece);
   // Inserts the wrap path found for a swept piece; returns the last new piece, if any.
   Piece* Bend(Piece& piece, const PieceInfo& info, const HitInfo& hit1, const HitInfo& hit2);
   // The piece's movement since the last update in steps no longer than Threshold, in a buffer
@@ -97,6 +99,8 @@ class RopeBase : public Component {
   MeshFilter* meshFilter_ = nullptr;
   MeshRenderer* meshRenderer_ = nullptr;
   std::vector<std::pair<Vector3, Vector3>> stages_;
+  RopeRayFilter rayFilter_;
+  bool sweeping_ = false;  // inside the bend pass
   std::vector<Vector3> drawPoints_;
 };
 
