@@ -102,15 +102,18 @@ bool TryRaycast(const Ray& ray, GameObject* object, float maxDistance, HitInfo& 
   GameObject& owner = collider ? collider->gameObject() : *object;
   if (!IsAllowedCollision(owner)) return false;
   hit.GameObject = object;
-  hit.Rigidbody = object->GetComponent<Rigidbody>();
+  bool found = false;
   if (IsNonConvexMesh(collider)) {
     RaycastHit engineHit;
-    if (!collider->Raycast(ray, engineHit, maxDistance)) return false;
+    found = collider->Raycast(ray, engineHit, maxDistance);
     hit.Point = engineHit.point;
     hit.TriangleIndex = engineHit.triangleIndex;
-    return true;
+  } else {
+    found = MeshRaycast(ray, *object, maxDistance, hit);
   }
-  return MeshRaycast(ray, *object, maxDistance, hit);
+  // Looked up only for a hit: most casts of a frame miss.
+  if (found) hit.Rigidbody = object->GetComponent<Rigidbody>();
+  return found;
 }
 
 bool Raycast(const Ray& ray, HitInfo& hit, float maxDistance, int layerMask) {
