@@ -99,15 +99,18 @@ TEST_F(FullFlowTest, FirstRunKeepsProgressAndSettingsForTheSecond) {
     std::vector<std::string> popups;
   };
   const Expected expected[] = {
-      {"Taptoplay", 0, 0, "TxtLevel", "Level 1/5", {}},
+      {"Taptoplay", 0, 0, "TxtLevel", "Level 1/", {}},
       {"Mode1", 0, 1, "TxtCrrLevel", "Level 1", {"ResultPanel_0"}},
       {"Mode1", 1, 2, "TxtCrrLevel", "Level 2", {"ResultPanel_0"}},
-      {"Taptoplay", 1, 2, "TxtLevel", "Level 3/5", {"SelectLevel_0"}},
+      {"Taptoplay", 1, 2, "TxtLevel", "Level 3/", {"SelectLevel_0"}},
       {"Mode1", 0, 2, "TxtCrrLevel", "Level 1", {"ResultPanel_0"}},
-      {"Taptoplay", 0, 2, "TxtLevel", "Nivel 3/5", {}},
+      {"Taptoplay", 0, 2, "TxtLevel", "Nivel 3/", {}},
   };
   auto states = run.OfType("state");
   ASSERT_EQ(states.size(), std::size(expected));
+  // The menu's label ends in the number of shipped levels.
+  const std::string total = std::to_string(states[0]["dataParam"]["createLevel"]["info"].size());
+  auto label = [&](std::string text) { return text.back() == '/' ? text + total : text; };
   for (std::size_t i = 0; i < states.size(); ++i) {
     const auto& s = states[i];
     const Expected& e = expected[i];
@@ -116,7 +119,7 @@ TEST_F(FullFlowTest, FirstRunKeepsProgressAndSettingsForTheSecond) {
     EXPECT_EQ(s["save"]["currentLevel"], e.currentLevel);
     EXPECT_EQ(s["save"]["hightestLevel"], e.hightestLevel);
     EXPECT_EQ(s["save"]["session"], 1) << "the run is counted once";
-    EXPECT_EQ(s["labels"][e.labelName], e.label);
+    EXPECT_EQ(s["labels"][e.labelName], label(e.label));
     EXPECT_EQ(s["popups"], nlohmann::json(e.popups));
     if (s["scene"] == "Mode1") {
       EXPECT_EQ(s["level"]["stateLevel"], 2) << "won";
@@ -164,7 +167,7 @@ TEST_F(FullFlowTest, FirstRunKeepsProgressAndSettingsForTheSecond) {
     EXPECT_TRUE(r["muted"] == true || r["volume"] == 0.0) << "music heard: " << r.dump();
   auto menu = again.OfType("state");
   ASSERT_EQ(menu.size(), 1u);
-  EXPECT_EQ(menu[0]["labels"]["TxtLevel"], "Nivel 3/5");
+  EXPECT_EQ(menu[0]["labels"]["TxtLevel"], label("Nivel 3/"));
   EXPECT_EQ(menu[0]["save"]["currentLevel"], 0);
   EXPECT_EQ(menu[0]["save"]["hightestLevel"], 2);
   EXPECT_EQ(menu[0]["save"]["offmusic"], true);
