@@ -239,6 +239,14 @@ void FrameRenderer::Quad(const SpriteCache::Texture& texture, const Vector2 (&co
   for (int i = 0; i < 4; ++i)
     vertices.push_back(
         {{corners[i].x, corners[i].y}, c, {uv[i].x * texture.u, uv[i].y * texture.v}});
+  // SDL draws two triangles that fill an upright rectangle as a plain copy of the picture, which
+  // cannot turn it: a picture on its side goes down one triangle at a time.
+  Vector2 edge = corners[1] - corners[0];
+  if (std::fabs(edge.y) > std::fabs(edge.x)) {
+    Geometry(texture.texture, vertices, {0, 1, 2});
+    Geometry(texture.texture, vertices, {0, 2, 3});
+    return;
+  }
   Geometry(texture.texture, vertices, {0, 1, 2, 0, 2, 3});
 }
 

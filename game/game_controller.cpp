@@ -6,6 +6,7 @@
 #include "ads/event_controller.h"
 #include "data/datacontroller.h"
 #include "engine/engine.h"
+#include "engine/localization/localization_manager.h"
 #include "engine/localization/localize.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
@@ -145,12 +146,14 @@ void GameController::Loadlevel() {
   level = created ? created->GetComponent<LevelManager>() : nullptr;
   if (level) {
     _levelmanager = level;
-    if (txtCrrLevel && txtCrrLevel->localize && txtCrrLevel->text) {
-      txtCrrLevel->localize->SetTerm("level xx");
-      std::string label = txtCrrLevel->text->text;
-      auto at = label.find("xx");
-      if (at != std::string::npos) label.replace(at, 2, std::to_string(save.currentLevel + 1));
-      txtCrrLevel->text->text = label;
+    SetLevelText();
+    // A language change retranslates the label back to its marker; put the number in again.
+    // Added after the label's own listener, so it runs after the retranslation.
+    if (!languageListener_) {
+      Ref<GameController> self = MakeRef(this);
+      languageListener_ = engine().GetSystem<LocalizationManager>().AddListener([self] {
+        if (GameController* game = self.get()) game->SetLevelText();
+      });
     }
     _levelmanager->OnStart();
     return;
@@ -166,6 +169,20 @@ void GameController::Loadlevel() {
   if (++save.currentLevel > length) save.currentLevel = 0;
   engine().LoadScene(kGameScene);
   Debug::LogError("ko co lv do :D");
+}
+
+void GameController::SetLevelText() {
+  if (!txtCrrLevel || !txtCrrLevel->localize || !txtCrrLevel->text || !_datacontrol) return;
+  txtCrrLevel->localize->SetTerm("level xx");
+  std::string& label = txtCrrLevel->text->text;
+  auto at = label.find("xx");
+  if (at != std::string::npos)
+    label.replace(at, 2, std::to_string(_datacontrol->saveData.currentLevel + 1));
+}
+
+void GameController::OnDestroy() {
+  if (languageListener_)
+    engine().GetSystem<LocalizationManager>().RemoveListener(languageListener_);
 }
 
 // ---- D. aspect class

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ class GameController : public UIProperties {
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
+  void OnDestroy() override;
 
   void BtnHint();
   void EventHint();
@@ -99,10 +101,13 @@ class GameController : public UIProperties {
  private:
   int CatalogueLength() const;
   void ResultZoom(float deltaTime);
+  // The level label: the translated "level xx" with the shown level number in place of "xx".
+  void SetLevelText();
   void SendFlowFirstOpen(const std::string& what);
   // Hint or skip without a network: the warning opens and the pendulums pause.
   void WarnOffline();
   bool started_ = false;
+  std::uint64_t languageListener_ = 0;
 };
 
 }  // namespace wrapple

@@ -1,8 +1,11 @@
 #include "game/game_scene.h"
 
+#include <algorithm>
+
 #include "engine/animation/animator.h"
 #include "engine/engine.h"
 #include "engine/localization/localize.h"
+#include "engine/render/camera.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/shadow.h"
@@ -30,6 +33,28 @@ AnimationClip PopClip(double eventTime, const std::string& operation) {
       {"cardScale", FloatCurve({{0, 0.6f, Ease::OutQuad}, {0.3, 1.05f}, {0.45, 1.0f}})});
   return clip;
 }
+
+// Keeps the sky behind the whole view while the result zoom widens and pans the camera: it
+// stays centred on the camera and grows with the view, in its picture's proportions.
+class SkyBackdrop : public Component {
+ public:
+  static constexpr Vector2 kSize{12, 21.3f};
+  SpriteRenderer* sky = nullptr;
+
+  void Start() override { Fit(); }
+  void Update() override { Fit(); }
+
+ private:
+  void Fit() {
+    Camera* cam = Camera::Main(engine());
+    if (!cam || !sky) return;
+    Vector3 at = cam->transform().position();
+    transform().SetPosition({at.x, at.y, transform().position().z});
+    float height = 2.04f * cam->orthographicSize;  // a little over, so no edge ever shows
+    float grow = std::max({1.0f, height / kSize.y, height * cam->aspect() / kSize.x});
+    sky->size = {kSize.x * grow, kSize.y * grow};
+  }
+};
 
 TextNeedTranslate* Translated(Text* text) {
   auto* t = text->gameObject().AddComponent<TextNeedTranslate>();
@@ -81,13 +106,6 @@ void RegisterResultPanelTemplate(Engine& engine) {
 void BuildGameScene(Engine& engine) {
   BuildMainCamera(engine);
 
-  GameObject* backdrop = engine.CreateGameObject("Backdrop");
-  backdrop->transform().localPosition = {0, 0, 5};
-  auto* sky = backdrop->AddComponent<SpriteRenderer>();
-  sky->sprite = "art/ui/loading_bg.svg";
-  sky->size = {12, 21.3f};
-  sky->sortingOrder = -100;
-
   GameObject* effect = engine.CreateGameObject("Particle_Ex");
   effect->AddComponent<ParticleEffect>()->color = {1, 0.35f, 0.2f, 1};
   effect->SetActive(false);
@@ -99,6 +117,14 @@ void BuildGameScene(Engine& engine) {
   ui::Stretch(*gameplay);
   auto* controller = engine.CreateGameObject("GameController")->AddComponent<GameController>();
   GameController& gc = *controller;
+  // After the controller, so the sky follows the camera in the frame the zoom moves it.
+  GameObject* backdrop = engine.CreateGameObject("Backdrop");
+  backdrop->transform().localPosition = {0, 0, 5};
+  auto* sky = backdrop->AddComponent<SpriteRenderer>();
+  sky->sprite = "art/ui/loading_bg.svg";
+  sky->size = SkyBackdrop::kSize;
+  sky->sortingOrder = -100;
+  backdrop->AddComponent<SkyBackdrop>()->sky = sky;
 
   Text* label = ui::AddText(engine, gameplay->transform(), "TxtCrrLevel", "level xx", 70, kWhite,
                             {0.5f, 1.0f}, {700, 120}, {0, -110});

@@ -464,30 +464,6 @@ class Checker {
 
 // ---------------------------------------------------------------- building
 
-// A polygon grown outward by `margin` at every corner (mitred, capped at sharp corners).
-std::vector<Vector2> Grown(const std::vector<Vector2>& p, float margin) {
-  float area = 0;
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    Vector2 a = p[i], b = p[(i + 1) % p.size()];
-    area += a.x * b.y - b.x * a.y;
-  }
-  float side = area >= 0 ? 1.0f : -1.0f;  // outward normals differ with the winding
-  auto normal = [&](Vector2 a, Vector2 b) {
-    Vector2 d = b - a;
-    float len = d.magnitude();
-    return len > 1e-6f ? Vector2{d.y, -d.x} * (side / len) : Vector2{};
-  };
-  std::vector<Vector2> out;
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    Vector2 prev = p[(i + p.size() - 1) % p.size()], at = p[i], next = p[(i + 1) % p.size()];
-    Vector2 n1 = normal(prev, at), n2 = normal(at, next);
-    float k = 1 + n1.x * n2.x + n1.y * n2.y;
-    Vector2 shift = (n1 + n2) * (margin / std::max(k, 0.25f));
-    out.push_back(at + shift);
-  }
-  return out;
-}
-
 class Builder {
  public:
   Builder(Engine& engine, const LevelMap& map) : engine_(engine), map_(map) {
@@ -571,7 +547,7 @@ class Builder {
       case MapShape::Ellipse:
         return Mesh::Circle(size.x * 0.5f + margin);
       case MapShape::Polygon:
-        return Mesh::ExtrudedPolygon(margin > 0 ? Grown(map_.LocalPoints(o), margin)
+        return Mesh::ExtrudedPolygon(margin > 0 ? GrowPolygon(map_.LocalPoints(o), margin)
                                                 : map_.LocalPoints(o));
       default:
         return Mesh::Box({size.x + 2 * margin, size.y + 2 * margin});

@@ -126,22 +126,7 @@ Vector2 Middle(const Shape& s) {
 
 // Each corner pushed just outside its shape, where the arm can bend around it.
 std::vector<Vector2> BendPoints(const Shape& s) {
-  float area = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) area += Cross(s[i], s[(i + 1) % s.size()]);
-  float side = area >= 0 ? 1.0f : -1.0f;
-  auto outward = [&](Vector2 a, Vector2 b) {
-    Vector2 d = b - a;
-    float len = d.magnitude();
-    return len > 1e-6f ? Vector2{d.y, -d.x} * (side / len) : Vector2{};
-  };
-  std::vector<Vector2> out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    Vector2 prev = s[(i + s.size() - 1) % s.size()], at = s[i], next = s[(i + 1) % s.size()];
-    Vector2 n = outward(prev, at) + outward(at, next);
-    float len = n.magnitude();
-    if (len > 1e-6f) out.push_back(at + n * (kCornerGap / len));
-  }
-  return out;
+  return GrowPolygon(s, kCornerGap);
 }
 
 // ---------------------------------------------------------------- what the map holds

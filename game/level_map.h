@@ -87,4 +87,7 @@ struct LevelMapResult {
 // Reads a Tiled JSON map. `fileName` only names the map in messages.
 LevelMapResult ParseLevelMap(const std::string& text, const std::string& fileName);
 
+// A polygon grown outward by `margin` at every corner (mitred, capped at sharp corners).
+std::vector<Vector2> GrowPolygon(const std::vector<Vector2>& points, float margin);
+
 }  // namespace wrapple

@@ -11,7 +11,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/strip.h"
 #include "engine/time.h"
 #include "game/data_param.h"
 #include "game/game_controller.h"
@@ -19,6 +18,7 @@
 #include "hand/hand_control.h"
 #include "hand/obstacles.h"
 #include "hand/rope_geometry.h"
+#include "hand/rope_mesh.h"
 #include "hand/rope_piece.h"
 #include "hand/rope_wrapper.h"
 
@@ -141,12 +141,20 @@ void RopeBase::UpdateLengths(bool resetPrevious) {
 }
 
 void RopeBase::BandRope(Piece* piece) {
+  rayFilter_.Invalidate();
+  sweeping_ = true;
+  BendPieces(piece);
+  sweeping_ = false;
+}
+
+void RopeBase::BendPieces(Piece* piece) {
   for (Piece* p = piece; p;) {
     Piece* next = p->BackPiece.get();
     Vector3 previousFront = p->PrevFrontBandPoint;
     PieceInfo info = p->MakePieceInfo();
     HitInfo hit1, hit2;
     if (TryGetIntersect(info, hit1, hit2)) {
+      rayFilter_.Invalidate();  // what follows may move or make objects
       bool lose1 = hit1.GameObject->CompareTag("LoseObj");
       bool lose2 = hit2.GameObject && hit2.GameObject->CompareTag("LoseObj");
       if ((lose1 || lose2) && !DataParam::isDrag) {
@@ -200,10 +208,12 @@ Piece* RopeBase::Bend(Piece& piece, const PieceInfo& info, const HitInfo& hit1,
   return current;
 }
 
-std::vector<std::pair<Vector3, Vector3>> RopeBase::GetPieceMoveStages(const PieceInfo& info) const {
+const std::vector<std::pair<Vector3, Vector3>>& RopeBase::GetPieceMoveStages(
+    const PieceInfo& info) {
   float front = Vector3::Distance(info.FrontBandPoint, info.PrevFrontBandPoint);
   float back = Vector3::Distance(info.BackBandPoint, info.PrevBackBandPoint);
-  std::vector<std::pair<Vector3, Vector3>> stages;
+  std::vector<std::pair<Vector3, Vector3>>& stages = stages_;
+  stages.clear();
   if ((front > Threshold || back > Threshold) && Threshold > 0) {
     float n = std::max(front, back) / Threshold;
     int count = static_cast<int>(std::floor(n)) + 1;
@@ -229,7 +239,7 @@ bool RopeBase::TryGetIntersect(PieceInfo& info, HitInfo& hit1, HitInfo& hit2) {
     p.PrevFrontBandPoint = *p.LastWrapPointPosition;
     info.PrevFrontBandPoint = *p.LastWrapPointPosition;
   }
-  auto stages = GetPieceMoveStages(info);
+  const auto& stages = GetPieceMoveStages(info);
   for (size_t i = 0; i < stages.size(); ++i) {
     bool last = i + 1 == stages.size();
     auto [a, b] = stages[i];
@@ -240,7 +250,9 @@ bool RopeBase::TryGetIntersect(PieceInfo& info, HitInfo& hit1, HitInfo& hit2) {
       if (p.BackPiece) found = Geometry::TryRaycast(ray, backParent, length, hit1);
       if (!found && p.FrontPiece) found = Geometry::TryRaycast(ray, frontParent, length, hit1);
     }
-    if (!found) found = Geometry::Raycast(ray, hit1, length, ~IgnoreLayer);
+    // Within the bend pass nothing moves between two sweeps, so the world's boxes hold.
+    if (!found && (!sweeping_ || rayFilter_.MayHit(ray, length)))
+      found = Geometry::Raycast(ray, hit1, length, ~IgnoreLayer);
     if (!found) continue;
     if (!last && (hit1.GameObject == backParent || hit1.GameObject == frontParent)) continue;
     if (Geometry::TryRaycast(Ray(b, a - b), hit1.GameObject, length, hit2)) {
@@ -437,12 +449,16 @@ void RopeBase::ElasticPull() {
 
 void RopeBase::Draw() {
   if (!meshFilter_) return;
-  std::vector<Vector3> points{_frontPiece->FrontBandPoint->PositionInWorldSpace};
+  // Band points are in world space; the mesh is drawn through the rope's own pose. Both buffers
+  // are kept, so a frame's redraw allocates nothing once they have grown.
+  const Transform& pose = transform();
+  drawPoints_.clear();
+  drawPoints_.push_back(
+      pose.InverseTransformPoint(_frontPiece->FrontBandPoint->PositionInWorldSpace));
   for (Piece* p = _frontPiece.get(); p; p = p->BackPiece.get())
-    points.push_back(p->BackBandPoint->PositionInWorldSpace);
-  // Band points are in world space; the mesh is drawn through the rope's own pose.
-  for (auto& point : points) point = transform().InverseTransformPoint(point);
-  meshFilter_->sharedMesh = std::make_shared<Mesh>(BuildStripMesh(points, _width, true));
+    drawPoints_.push_back(pose.InverseTransformPoint(p->BackBandPoint->PositionInWorldSpace));
+  if (!meshFilter_->sharedMesh) meshFilter_->sharedMesh = std::make_shared<Mesh>();
+  RopeMesh::Build(drawPoints_, _width, *meshFilter_->sharedMesh);
 }
 
 }  // namespace wrapple

@@ -8,6 +8,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "hand/rope_ray_filter.h"
 #include "hand/rope_types.h"
 
 namespace wrapple {
@@ -78,10 +79,12 @@ class RopeBase : public Component {
   void PlaceBandPoints();
   void UpdateLengths(bool resetPrevious);
   void MergePass(Piece* piece);
+  void BendPieces(Piece* piece);
   // Inserts the wrap path found for a swept piece; returns the last new piece, if any.
   Piece* Bend(Piece& piece, const PieceInfo& info, const HitInfo& hit1, const HitInfo& hit2);
-  // The piece's movement since the last update in steps no longer than Threshold.
-  std::vector<std::pair<Vector3, Vector3>> GetPieceMoveStages(const PieceInfo& info) const;
+  // The piece's movement since the last update in steps no longer than Threshold, in a buffer
+  // kept for the next piece.
+  const std::vector<std::pair<Vector3, Vector3>>& GetPieceMoveStages(const PieceInfo& info);
   bool BendMoved(const Piece& piece) const;
   // Whether the bend at `bend` still holds the arm between e1 and e2.
   bool CheckKnee(Vector3 e1, const WrapPoint& bend, Vector3 e2) const;
@@ -95,6 +98,10 @@ class RopeBase : public Component {
 
   MeshFilter* meshFilter_ = nullptr;
   MeshRenderer* meshRenderer_ = nullptr;
+  std::vector<std::pair<Vector3, Vector3>> stages_;
+  RopeRayFilter rayFilter_;
+  bool sweeping_ = false;  // inside the bend pass
+  std::vector<Vector3> drawPoints_;
 };
 
 // The level's arm: one update per frame, nothing per physics step.

@@ -57,10 +57,17 @@ bool MeshRaycast(const Ray& ray, GameObject& object, float maxDistance, HitInfo&
   RopePlane p1, p2;
   RayPlanes(origin, dir, p1, p2);
   bool found = false;
+  auto vertex = [&mesh](int index, Vector3& v) {
+    if (index < 0 || static_cast<size_t>(index) >= mesh.vertices.size()) return false;
+    v = mesh.vertices[static_cast<size_t>(index)];
+    return true;
+  };
   for (int k = 0; k < mesh.triangleCount(); ++k) {
-    Vector3 a = mesh.vertices[mesh.triangles[3 * k]];
-    Vector3 b = mesh.vertices[mesh.triangles[3 * k + 1]];
-    Vector3 c = mesh.vertices[mesh.triangles[3 * k + 2]];
+    Vector3 a, b, c;
+    // A triangle naming a vertex the mesh lacks cannot be hit.
+    if (!vertex(mesh.triangles[3 * k], a) || !vertex(mesh.triangles[3 * k + 1], b) ||
+        !vertex(mesh.triangles[3 * k + 2], c))
+      continue;
     if (WhollyOnOneSide(p1, a, b, c) || WhollyOnOneSide(p2, a, b, c)) continue;
     Vector3 e1 = b - a, e2 = c - a;
     if (Vector3::Dot(dir, Vector3::Cross(e1, e2)) >= 0) continue;  // faces away from the ray
@@ -81,6 +88,14 @@ bool MeshRaycast(const Ray& ray, GameObject& object, float maxDistance, HitInfo&
   return found;
 }
 
+// The arm looks past what it can neither bend round nor die on (a goal, the hand, a switched-off
+// laser beam, which is an untagged trigger), so that a goal lying along it hides no crate.
+bool ArmCanMeet(const Collider& collider) {
+  const GameObject& object = collider.gameObject();
+  if (collider.isTrigger && object.tag == "Untagged") return false;
+  return IsAllowedCollision(object);
+}
+
 }  // namespace
 
 bool IsAllowedCollision(const GameObject& object) {
@@ -95,25 +110,27 @@ bool TryRaycast(const Ray& ray, GameObject* object, float maxDistance, HitInfo& 
   GameObject& owner = collider ? collider->gameObject() : *object;
   if (!IsAllowedCollision(owner)) return false;
   hit.GameObject = object;
-  hit.Rigidbody = object->GetComponent<Rigidbody>();
+  bool found = false;
   if (IsNonConvexMesh(collider)) {
     RaycastHit engineHit;
-    if (!collider->Raycast(ray, engineHit, maxDistance)) return false;
+    found = collider->Raycast(ray, engineHit, maxDistance);
     hit.Point = engineHit.point;
     hit.TriangleIndex = engineHit.triangleIndex;
-    return true;
+  } else {
+    found = MeshRaycast(ray, *object, maxDistance, hit);
   }
-  return MeshRaycast(ray, *object, maxDistance, hit);
+  // Looked up only for a hit: most casts of a frame miss.
+  if (found) hit.Rigidbody = object->GetComponent<Rigidbody>();
+  return found;
 }
 
 bool Raycast(const Ray& ray, HitInfo& hit, float maxDistance, int layerMask) {
   hit = HitInfo{};
   RaycastHit engineHit;
-  if (!Physics::Raycast(ray, engineHit, maxDistance, layerMask)) return false;
-  GameObject* object = engineHit.gameObject;
-  // A blinking laser that is off is an untagged trigger: the arm passes through its beam.
-  if (object && object->tag == "Untagged" && engineHit.collider && engineHit.collider->isTrigger)
+  if (!Physics::Raycast(ray, engineHit, maxDistance, layerMask, QueryTriggerInteraction::UseGlobal,
+                        &ArmCanMeet))
     return false;
+  GameObject* object = engineHit.gameObject;
   if (IsNonConvexMesh(engineHit.collider)) {
     if (!object || !IsAllowedCollision(*object)) return false;
     hit.GameObject = object;

@@ -87,8 +87,10 @@ int WrapPathFinder::BuildEdgeCache() {
   const Edge* degenerateStart = nullptr;
   int triangleCount = static_cast<int>(_triangles.size() / 3);
   for (int k = 0; k < triangleCount; ++k) {
-    Vector3 v[3] = {_vertices[_triangles[3 * k]], _vertices[_triangles[3 * k + 1]],
-                    _vertices[_triangles[3 * k + 2]]};
+    // A bad mesh throws here; the wrapper logs it and the piece stays straight.
+    Vector3 v[3] = {_vertices.at(static_cast<size_t>(_triangles[3 * k])),
+                    _vertices.at(static_cast<size_t>(_triangles[3 * k + 1])),
+                    _vertices.at(static_cast<size_t>(_triangles[3 * k + 2]))};
     if (!_crossPlane.GetSide(v[0]) && !_crossPlane.GetSide(v[1]) && !_crossPlane.GetSide(v[2]))
       continue;
     Group group{nullptr, nullptr};

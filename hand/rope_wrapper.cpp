@@ -28,10 +28,10 @@ GameObjectWraper::GameObjectWraper(const PieceInfo& pieceInfo, const HitInfo& hi
     _frontToHitToBackRelation2 = Vector3::Distance(pieceInfo.FrontBandPoint, _hipPoint2) / span;
   }
   if (_gameObject)
-    if (auto* filter = _gameObject->GetComponent<MeshFilter>(); filter && filter->sharedMesh) {
-      _triangles = filter->sharedMesh->triangles;
-      _vertices = filter->sharedMesh->vertices;
-    }
+    if (auto* filter = _gameObject->GetComponent<MeshFilter>()) mesh_ = filter->sharedMesh;
+  static const Mesh kNoMesh;
+  _triangles = mesh_ ? &mesh_->triangles : &kNoMesh.triangles;
+  _vertices = mesh_ ? &mesh_->vertices : &kNoMesh.vertices;
   if (_piece)
     if (RopeBase* rope = _piece->_rope.get()) _sqrTreshold = rope->Threshold * rope->Threshold;
 }
@@ -70,7 +70,7 @@ std::vector<std::shared_ptr<WrapPoint>> GameObjectWraper::Search() {
               (VelocityOfObject(_hipPoint2) - VelocityOfPiece(_frontToHitToBackRelation2));
   if (d == Vector3::zero()) return {};  // no relative motion: the side cannot be told
   WrapPathFinder finder(*_gameObject, _pieceInfo, _hitInfo, t.InverseTransformPoint(_hipPoint1 + d),
-                        _triangles, _vertices, _sqrTreshold);
+                        *_triangles, *_vertices, _sqrTreshold);
   std::vector<std::shared_ptr<WrapPoint>> path = finder.Find();
   path_ = path;
   if (path.empty()) return {};
@@ -97,8 +97,8 @@ std::vector<std::shared_ptr<WrapPoint>> GameObjectWraper::Search() {
     Ray ray(from, to - from);
     if (!Geometry::TryRaycast(ray, _gameObject, Vector3::Distance(from, to), hit)) return points;
     PieceInfo info{from, to, from, to, _piece};
-    WrapPathFinder again(*_gameObject, info, hit, t.InverseTransformPoint(third), _triangles,
-                         _vertices, _sqrTreshold);
+    WrapPathFinder again(*_gameObject, info, hit, t.InverseTransformPoint(third), *_triangles,
+                         *_vertices, _sqrTreshold);
     return again.Find();
   };
   auto before = outer(_piece->FrontBandPoint->PositionInWorldSpace, wf, _pieceInfo.FrontBandPoint);

@@ -8,6 +8,7 @@
 namespace wrapple {
 
 class GameObject;
+struct Mesh;
 
 // One attempt to bend a swept piece around the object it swept across.
 class GameObjectWraper {
@@ -27,8 +28,9 @@ class GameObjectWraper {
   Piece* _piece = nullptr;
   PieceInfo _pieceInfo;
   HitInfo _hitInfo;
-  std::vector<int> _triangles;
-  std::vector<Vector3> _vertices;
+  std::shared_ptr<const Mesh> mesh_;  // held, not copied: a wrap attempt only reads it
+  const std::vector<int>* _triangles;
+  const std::vector<Vector3>* _vertices;
   float _frontToHitToBackRelation1 = 0;
   float _frontToHitToBackRelation2 = 0;
   Vector3 _hipPoint1;

@@ -21,7 +21,8 @@ struct SwitchLooks {
 void AddRowHead(Engine& e, Transform& card, float y, const std::string& icon,
                 const std::string& term) {
   ui::AddImage(e, card, "Icon_" + term, icon, {0.15f, y}, {116, 116});
-  Text* name = ui::AddText(e, card, "Name_" + term, term, 54, kInk, {0.42f, y}, {330, 110});
+  // Ends before the row's control, which starts at the card's 57 %.
+  Text* name = ui::AddText(e, card, "Name_" + term, term, 50, kInk, {0.40f, y}, {290, 110});
   name->alignment = TextAnchor::MiddleLeft;
   ui::AddImage(e, card, "Divider_" + term, "", {0.5f, y - 0.062f}, {760, 4})->color = {0.93f, 0.82f,
                                                                                        0.6f, 1};
@@ -101,14 +102,15 @@ GameObject* BuildSettingPopUp(Engine& e, Transform* parent) {
 
   const float languageRow = 0.335f;
   AddRowHead(e, card, languageRow, "art/ui/icon_language.svg", "language");
+  // Right-aligned with the switches, leaving the row's name room in every language.
   Button* pick = ui::AddButton(e, card, "BtnShowMultiLanguage", "art/ui/button_blue.svg", "",
-                               {0.74f, languageRow}, {350, 124}, {}, "BtnShowMultiLanguage",
+                               {0.737f, languageRow}, {300, 124}, {}, "BtnShowMultiLanguage",
                                [popup] { popup->BtnShowMultiLanguage(); });
   popup->languageImg =
-      ui::AddImage(e, pick->transform(), "LanguageImg", "", {0.0f, 0.5f}, {96, 72}, {70, 6});
+      ui::AddImage(e, pick->transform(), "LanguageImg", "", {0.0f, 0.5f}, {76, 57}, {52, 6});
   popup->languageImg->raycastTarget = false;
-  popup->label = ui::AddText(e, pick->transform(), "Label", "", 34, {1, 1, 1, 1}, {0.63f, 0.5f},
-                             {250, 100}, {0, 6});
+  popup->label = ui::AddText(e, pick->transform(), "Label", "", 30, {1, 1, 1, 1}, {0.64f, 0.5f},
+                             {200, 100}, {0, 6});
 
   Button* video =
       ui::AddButton(e, card, "BtnYoutube", "art/ui/button_red.svg", "youtube", {0.5f, 0.0f},

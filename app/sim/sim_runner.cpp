@@ -19,6 +19,7 @@
 #include "hand/rope.h"
 #include "hand/rope_piece.h"
 #include "ui/pop_up_properties.h"
+#include "ui/small_components.h"
 
 namespace wrapple {
 
@@ -43,6 +44,16 @@ nlohmann::ordered_json OpenPopups(Engine& engine) {
     if (object->activeInHierarchy() && object->GetComponent<PopUpProperties>())
       names.push_back(object->name);
   return names;
+}
+
+// What the translated labels on screen read, by object name.
+nlohmann::ordered_json ShownLabels(Engine& engine) {
+  nlohmann::ordered_json labels = nlohmann::ordered_json::object();
+  for (auto& object : engine.objects()) {
+    auto* label = object->activeInHierarchy() ? object->GetComponent<TextNeedTranslate>() : nullptr;
+    if (label && label->text) labels[object->name] = label->text->text;
+  }
+  return labels;
 }
 
 nlohmann::ordered_json DumpState(Engine& engine) {
@@ -74,6 +85,7 @@ nlohmann::ordered_json DumpState(Engine& engine) {
     state["level"] = nullptr;
   }
   state["popups"] = OpenPopups(engine);
+  state["labels"] = ShownLabels(engine);
   return state;
 }
 

@@ -10,10 +10,10 @@ PhysicsWorld* World() {
 }
 
 bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
-             QueryTriggerInteraction triggers) {
+             QueryTriggerInteraction triggers, PhysicsWorld::ColliderFilter accept) {
   hit = {};
   PhysicsWorld* world = World();
-  return world && world->Raycast(ray, hit, maxDistance, layerMask, triggers);
+  return world && world->Raycast(ray, hit, maxDistance, layerMask, triggers, accept);
 }
 
 bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,

@@ -20,7 +20,8 @@ PhysicsWorld* World();
 
 bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
              int layerMask = kDefaultRaycastLayers,
-             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+             PhysicsWorld::ColliderFilter accept = nullptr);
 bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,
              int layerMask = kDefaultRaycastLayers,
              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -69,7 +69,7 @@ void PhysicsWorld::Forget(Rigidbody& body) {
 // ---------------------------------------------------------------- ray casts
 
 bool PhysicsWorld::Raycast(const Ray& input, RaycastHit& hit, float maxDistance, int layerMask,
-                           QueryTriggerInteraction triggers) const {
+                           QueryTriggerInteraction triggers, ColliderFilter accept) const {
   hit = {};
   Ray ray(input.origin, input.direction);
   if (ray.direction.sqrMagnitude() == 0 || !geometry::IsFinite(ray.origin) || !(maxDistance >= 0))
@@ -83,6 +83,7 @@ bool PhysicsWorld::Raycast(const Ray& input, RaycastHit& hit, float maxDistance,
   for (const Collider* c : colliders_) {
     if (!LayerMask::Contains(layerMask, c->gameObject().layer)) continue;
     if (c->isTrigger && !hitTriggers) continue;
+    if (accept && !accept(*c)) continue;
     const Pose& pose = c->pose();
     if (!pose.invertible) continue;
     if (useBroadPhase && !c->WorldBounds(pose).IntersectRay(ray.origin, d, inverse, best, nullptr))

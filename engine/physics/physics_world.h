@@ -47,11 +47,15 @@ class PhysicsWorld : public EngineSystem {
   // Bounds test before each exact shape test; switched off only to measure what it saves.
   bool useBroadPhase = true;
 
+  // Which colliders a ray cast may meet; the others it passes through.
+  using ColliderFilter = bool (*)(const Collider&);
+
   // The nearest collider the ray meets within maxDistance, among those on a layer in
-  // `layerMask`. A ray starting inside a collider does not meet that collider. Equal distances
-  // go to the earlier-created collider.
+  // `layerMask` (and accepted by `accept`, when given). A ray starting inside a collider does
+  // not meet that collider. Equal distances go to the earlier-created collider.
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
-               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
+               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+               ColliderFilter accept = nullptr) const;
 
   // The colliders in the world, in creation order.
   const std::vector<Collider*>& colliders() const { return colliders_; }

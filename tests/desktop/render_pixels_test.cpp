@@ -96,6 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
                       FlipCase{"QuarterTurnLeft", false, false, {1, 1, 1}, 90, kBlue}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A long picture on its side stands upright: a quarter turn must not be drawn as the unturned
+// picture squeezed into the rectangle the turned one fills.
+TEST_F(RenderPixelsTest, ALongPictureTurnedAQuarterStandsUpright) {
+  struct Case {
+    float degrees;
+    std::uint32_t topLeft;  // the corner of the picture that turns to the top left
+  };
+  for (Case c : {Case{90, kBlue}, Case{270, kGreen}, Case{-90, kGreen}}) {
+    // Turned by its parent, as a level's pictures are.
+    GameObject* parent = engine->CreateGameObject("turned");
+    parent->transform().localRotation = Quaternion::Euler(0, 0, c.degrees);
+    SpriteRenderer* s = Sprite("quadrants.svg", 4);
+    s->transform().SetParent(&parent->transform(), false);
+    s->size = {8, 1};  // 160 x 20 pixels unturned, 20 x 160 turned: x 90 to 110, y 20 to 180
+    testing::Picture p = Render();
+    EXPECT_EQ(p.At(95, 40), c.topLeft) << c.degrees << std::hex << " " << p.At(95, 40);
+    EXPECT_EQ(p.At(60, 100), 0xFF000000u) << c.degrees;
+    engine->DestroyImmediate(parent);
+  }
+}
+
 TEST_F(RenderPixelsTest, SortingOrderDecidesWhatIsOnTop) {
   SpriteRenderer* red = Sprite("white.svg", 4, {1, 0, 0, 1});
   SpriteRenderer* green = Sprite("white.svg", 4, {0, 1, 0, 1});

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "engine/localization/localization_manager.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "game/game_fixture.h"
 #include "game/result_panel.h"
 #include "ui/later_popups.h"
 #include "ui/music_controller.h"
+#include "ui/small_components.h"
 
 namespace wrapple {
 namespace {
@@ -66,6 +70,22 @@ TEST_F(GameSceneTest, IntroOnLevelFourOnceThenNormalMusic) {
   EXPECT_EQ(game().introPanel, nullptr);
   EXPECT_EQ(MusicController::instance->music->clip->name(), "music_play");
   EXPECT_FLOAT_EQ(MusicController::instance->music->volume, 1.0f);
+}
+
+TEST_F(GameSceneTest, LanguageChangeKeepsTheLevelNumberInTheLabel) {
+  Launch(3, R"({"tut":3,"currentLevel":1,"hightestLevel":1})");
+  auto& languages = engine->GetSystem<LocalizationManager>();
+  auto label = [] { return GameController::instance->txtCrrLevel->text->text; };
+  EXPECT_EQ(label(), "Level 2");
+  ASSERT_TRUE(languages.SetLanguage("Spanish"));
+  EXPECT_EQ(label(), "Nivel 2");
+  // The next load of the scene listens on its own; the gone controller is not called.
+  game().BtnNext();
+  Frames(90);
+  ASSERT_EQ(save().currentLevel, 2);
+  EXPECT_EQ(label(), "Nivel 3");
+  ASSERT_TRUE(languages.SetLanguage("Vietnamese"));
+  EXPECT_EQ(label(), "Màn 3");
 }
 
 TEST_F(GameSceneTest, RatingOnLevelSixOnlyOnce) {
@@ -203,6 +223,27 @@ TEST_F(GameSceneTest, ResultZoomRunsOnlyWhileThePopupShows) {
     Frames(60);
     EXPECT_FLOAT_EQ(cam.orthographicSize, size + c.maxZoom);
   }
+}
+
+// The zoom widens and pans the view well past the level; the sky still fills it, every frame.
+TEST_F(GameSceneTest, SkyFillsTheViewThroughTheResultZoom) {
+  Launch(3, R"({"tut":3})");
+  Camera& cam = *Camera::Main(*engine);
+  const Transform& target = *level().pointStart;  // at (0, -3): the zoom pans downwards
+  game().SetZoomInfo(const_cast<Transform*>(&target), cam.orthographicSize + 6, 3, 0.2f);
+  game().ShowResultPanel("WinPanel_anim");
+  auto* sky = engine->Find("Backdrop")->GetComponent<SpriteRenderer>();
+  for (int frame = 0; frame < 150; ++frame) {
+    Frames(1);
+    SpriteQuad quad = sky->WorldQuad();
+    Vector3 at = cam.transform().position();
+    float halfHeight = cam.orthographicSize, halfWidth = halfHeight * cam.aspect();
+    ASSERT_LE(quad.corners[0].x, at.x - halfWidth) << frame;
+    ASSERT_LE(quad.corners[0].y, at.y - halfHeight) << frame;
+    ASSERT_GE(quad.corners[2].x, at.x + halfWidth) << frame;
+    ASSERT_GE(quad.corners[2].y, at.y + halfHeight) << frame;
+  }
+  EXPECT_FLOAT_EQ(cam.orthographicSize, 7.7f + 6);
 }
 
 TEST_F(GameSceneTest, CoveringPopupHaltsTheLevel) {

@@ -22,7 +22,8 @@ TEST_F(RopeTest, AnchoringReplacesTheWeightsVelocityWithItsSwing) {
   struct {
     float degrees;
     bool perpendicular;  // within 5 degrees of perpendicular: turned exactly onto the circle
-  } cases[] = {{4, true}, {-6, true}, {20, false}};
+  } cases[] = {          // The chord of a swing by a degrees meets the rope at 90 - a / 2 degrees.
+               {4, true}, {-6, true}, {9, true}, {11, false}, {-11, false}, {20, false}};
   for (auto c : cases) {
     SCOPED_TRACE(std::to_string(c.degrees));
     GameObject* weight = Point("weight", {0, -2, 0});

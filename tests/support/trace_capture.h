@@ -24,6 +24,14 @@ class TraceCapture : public TraceSink {
     for (auto& r : OfType("log")) out.push_back(r["text"].get<std::string>());
     return out;
   }
+  // The ad calls in order, as "op" or "op:position" for the medium rectangle.
+  std::vector<std::string> AdOps() const {
+    std::vector<std::string> out;
+    for (auto& r : OfType("ad"))
+      out.push_back(r["op"].get<std::string>() +
+                    (r.contains("position") ? ":" + r["position"].get<std::string>() : ""));
+    return out;
+  }
   bool HasLogContaining(const std::string& part) const {
     for (auto& text : Logs())
       if (text.find(part) != std::string::npos) return true;

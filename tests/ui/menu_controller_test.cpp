@@ -50,15 +50,8 @@ class MenuTest : public ::testing::Test {
   SaveData& save() { return Datacontroller::instance->saveData; }
   std::string Label() { return menu().levelText->text->text; }
   // The ad operations asked for since the trace was last cleared, with the mrec's position.
-  std::vector<std::string> AdOps() {
-    std::vector<std::string> ops;
-    for (auto& r : trace.OfType("ad"))
-      ops.push_back(r["op"].get<std::string>() +
-                    (r.contains("position") ? ":" + r["position"].get<std::string>() : ""));
-    return ops;
-  }
   int Count(const std::string& op) {
-    auto ops = AdOps();
+    auto ops = trace.AdOps();
     return static_cast<int>(std::count(ops.begin(), ops.end(), op));
   }
   bool PopupOpen(const std::string& name) {
@@ -75,7 +68,7 @@ TEST_F(MenuTest, FreshInstallCountsTheRunAndAsksForTheAppOpenAdOnce) {
   Launch("");
   EXPECT_EQ(Label(), "Level 1/5");
   EXPECT_EQ(save().session, 1);
-  EXPECT_EQ(AdOps(),
+  EXPECT_EQ(trace.AdOps(),
             (std::vector<std::string>{"show_banner", "show_mrec:center", "show_app_open"}));
   EXPECT_FALSE(PopupOpen("SelectLevel_0"));
 
@@ -91,7 +84,7 @@ TEST_F(MenuTest, BackFromALevelOpensTheGridWithoutTheCentredAd) {
   MenuController::stateUI = 1;  // the game scene's back-to-levels button
   VisitAgain();
   EXPECT_TRUE(PopupOpen("SelectLevel_0"));
-  EXPECT_EQ(AdOps(), std::vector<std::string>{"show_banner"});
+  EXPECT_EQ(trace.AdOps(), std::vector<std::string>{"show_banner"});
   EXPECT_EQ(save().session, 5);
   EXPECT_EQ(Label(), "Level 3/5");
 }
@@ -157,7 +150,7 @@ TEST_F(MenuTest, NothingToUnlockOnceEveryLevelIsReached) {
 
 TEST_F(MenuTest, RemovedAdsHideTheBannerAndTheButton) {
   Launch(R"({"removeAds":true})");
-  EXPECT_EQ(AdOps(), (std::vector<std::string>{"hide_banner", "show_app_open"}));
+  EXPECT_EQ(trace.AdOps(), (std::vector<std::string>{"hide_banner", "show_app_open"}));
   EXPECT_FALSE(menu().btnRemoveAds->activeSelf());
 }
 
@@ -168,7 +161,7 @@ TEST_F(MenuTest, AdsRemovedWhileTheMenuIsOpenHideAtOnce) {
   trace.records.clear();
   Datacontroller::instance->RemoveAdsFunc();
   EXPECT_TRUE(save().removeAds);
-  EXPECT_EQ(AdOps(), std::vector<std::string>{"hide_banner"});
+  EXPECT_EQ(trace.AdOps(), std::vector<std::string>{"hide_banner"});
   EXPECT_FALSE(menu().btnRemoveAds->activeSelf());
 }
 

@@ -26,13 +26,6 @@ class RatingManagerTest : public testing::GameSceneTest {
     for (GameObject* star : rating().lstStar) lit += star->activeSelf();
     return lit;
   }
-  std::vector<std::string> AdOps() const {
-    std::vector<std::string> out;
-    for (auto& r : trace.OfType("ad"))
-      out.push_back(r["op"].get<std::string>() +
-                    (r.contains("position") ? "/" + r["position"].get<std::string>() : ""));
-    return out;
-  }
 
   GameObject* thanks = nullptr;
 };
@@ -42,8 +35,8 @@ TEST_F(RatingManagerTest, OfferedAtTheSixthLevelWithNoStarLitAndTheBannerHidden)
   EXPECT_TRUE(save().rated);
   ASSERT_EQ(rating().lstStar.size(), 5u);
   EXPECT_EQ(LitStars(), 0);
-  std::vector<std::string> ops = AdOps();
-  auto bottom = std::find(ops.begin(), ops.end(), "show_mrec/bottom");
+  std::vector<std::string> ops = trace.AdOps();
+  auto bottom = std::find(ops.begin(), ops.end(), "show_mrec:bottom");
   ASSERT_NE(bottom, ops.end());
   ASSERT_NE(bottom + 1, ops.end());
   EXPECT_EQ(*(bottom + 1), "hide_banner");
@@ -82,7 +75,7 @@ TEST_F(RatingManagerTest, FiveStarsOpenTheStorePageFewerShowTheThanks) {
     }
     EXPECT_EQ(thanks->activeSelf(), !c.opensStore);
     EXPECT_FALSE(rating().gameObject().activeSelf()) << "closes either way";
-    EXPECT_EQ(AdOps(), (std::vector<std::string>{"hide_mrec", "show_banner"}));
+    EXPECT_EQ(trace.AdOps(), (std::vector<std::string>{"hide_mrec", "show_banner"}));
     EXPECT_TRUE(trace.OfType("sound").empty()) << "confirming switches off without a click";
   }
 }
@@ -93,7 +86,7 @@ TEST_F(RatingManagerTest, ReopeningKeepsTheChosenStarsAndHidesTheBannerAgain) {
   trace.records.clear();
   game().ShowRatePanel();
   EXPECT_EQ(LitStars(), 3) << "the popup keeps its state for the scene visit";
-  EXPECT_EQ(AdOps(), (std::vector<std::string>{"show_mrec/bottom", "hide_banner"}));
+  EXPECT_EQ(trace.AdOps(), (std::vector<std::string>{"show_mrec:bottom", "hide_banner"}));
 }
 
 TEST_F(RatingManagerTest, WithoutAThankYouMessageItStillCloses) {

@@ -78,15 +78,6 @@ class SettingPopUpTest : public ::testing::Test {
     return popup.transform().Find("Card")->Find("Title")->gameObject().GetComponent<Text>()->text;
   }
 
-  // The ad calls since the trace was last cleared, with the medium rectangle's position.
-  std::vector<std::string> AdOps() const {
-    std::vector<std::string> out;
-    for (auto& r : trace.OfType("ad"))
-      out.push_back(r["op"].get<std::string>() +
-                    (r.contains("position") ? "/" + r["position"].get<std::string>() : ""));
-    return out;
-  }
-
   testing::TempDir folder;
   testing::TraceCapture trace;
   std::unique_ptr<Engine> engine;
@@ -286,10 +277,10 @@ TEST_F(SettingPopUpTest, OpenHidesTheBannerAndCloseMovesTheRectangleBack) {
     SCOPED_TRACE(visit);
     trace.records.clear();
     SettingPopUp& popup = Open();
-    EXPECT_EQ(AdOps(), (std::vector<std::string>{"show_mrec/bottom", "hide_banner"}));
+    EXPECT_EQ(trace.AdOps(), (std::vector<std::string>{"show_mrec:bottom", "hide_banner"}));
     trace.records.clear();
     popup.CloseMe();
-    EXPECT_EQ(AdOps(), (std::vector<std::string>{"show_mrec/center", "show_banner"}));
+    EXPECT_EQ(trace.AdOps(), (std::vector<std::string>{"show_mrec:center", "show_banner"}));
     EXPECT_EQ(trace.OfType("sound").size(), 1u) << "closing clicks after the popup is off";
   }
 }

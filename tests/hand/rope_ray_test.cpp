@@ -10,7 +10,7 @@ namespace wrapple {
 namespace {
 
 // What the arm's ray test sees of a beam between two emitters, as the laser switches it.
-TEST(RopeLaserSweepTest, AnOffBeamIsNotThereForTheArm) {
+TEST(RopeRayTest, AnOffBeamIsNotThereForTheArm) {
   struct Case {
     const char* tag;
     bool trigger;
@@ -38,6 +38,24 @@ TEST(RopeLaserSweepTest, AnOffBeamIsNotThereForTheArm) {
       EXPECT_EQ(hit.GameObject, beam);
     }
   }
+}
+
+// A goal lying along the arm is neither bent round nor deadly: the crate behind it still is.
+TEST(RopeRayTest, TheArmSeesPastAGoalToTheCrateBehindIt) {
+  Engine engine{EngineOptions{}};
+  GameObject* goal = engine.CreateGameObject("star");
+  goal->tag = "WinObj";
+  goal->AddComponent<BoxCollider>()->isTrigger = true;
+  GameObject* crate = engine.CreateGameObject("crate");
+  crate->tag = "boxnormal";
+  crate->transform().localPosition = {0, 2, 0};
+  crate->AddComponent<BoxCollider>();
+  crate->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({1, 1});
+  crate->AddComponent<MeshRenderer>();
+  HitInfo hit;
+  ASSERT_TRUE(Geometry::Raycast(Ray({0, -2, 0}, {0, 1, 0}), hit, 6, ~0));
+  EXPECT_EQ(hit.GameObject, crate);
+  EXPECT_NEAR(hit.Point.y, 1.5f, 1e-4f);
 }
 
 }  // namespace
