@@ -21,15 +21,6 @@ bool MenuController::checkSession = false;
 
 namespace {
 
-// The level grid's own remove-ads button, hidden with the menu's once ads are gone. Written
-// against any grid that carries such a button, so the menu does not wait for the grid's screen.
-template <class Grid>
-void HideGridRemoveAds(Grid* grid) {
-  if constexpr (requires { grid->btnRemoveAds->SetActive(false); }) {
-    if (grid && grid->btnRemoveAds) grid->btnRemoveAds->SetActive(false);
-  }
-}
-
 void ReplaceAll(std::string& text, const std::string& marker, const std::string& with) {
   for (auto at = text.find(marker); at != std::string::npos;
        at = text.find(marker, at + with.size()))
@@ -102,7 +93,7 @@ void MenuController::StateButtonRestore() {
   }
   AdsController::HideBanner();
   if (btnRemoveAds) btnRemoveAds->SetActive(false);
-  HideGridRemoveAds(selectLevel);
+  if (selectLevel && selectLevel->btnRemoveAds) selectLevel->btnRemoveAds->SetActive(false);
 }
 
 void MenuController::ActiveSelectMap() {

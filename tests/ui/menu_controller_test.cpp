@@ -163,6 +163,8 @@ TEST_F(MenuTest, AdsRemovedWhileTheMenuIsOpenHideAtOnce) {
   EXPECT_TRUE(save().removeAds);
   EXPECT_EQ(trace.AdOps(), std::vector<std::string>{"hide_banner"});
   EXPECT_FALSE(menu().btnRemoveAds->activeSelf());
+  ASSERT_NE(menu().selectLevel->btnRemoveAds, nullptr);
+  EXPECT_FALSE(menu().selectLevel->btnRemoveAds->activeSelf()) << "the grid's own button";
 }
 
 TEST_F(MenuTest, PlayShowsTheLoadingScreenTowardsTheGame) {
