@@ -16,7 +16,7 @@
 namespace wrapple {
 namespace {
 
-constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kBorder = 0xFF1E1E1E;
+constexpr std::uint32_t kPictureRed = 0xFFFF0000, kPictureBlue = 0xFF0000FF, kBorder = 0xFF1E1E1E;
 
 // A landscape window: the game keeps a phone shape in the middle and nothing leaks out of it.
 TEST(WindowFrameTest, TheGameStaysInsideItsAreaOfAWideWindow) {
@@ -57,11 +57,11 @@ TEST(WindowFrameTest, TheGameStaysInsideItsAreaOfAWideWindow) {
   };
   EXPECT_EQ(at(10, 150), kBorder);
   EXPECT_EQ(at(114, 250), kBorder);
-  EXPECT_EQ(at(115, 250), kRed);
-  EXPECT_EQ(at(283, 250), kRed);
+  EXPECT_EQ(at(115, 250), kPictureRed);
+  EXPECT_EQ(at(283, 250), kPictureRed);
   EXPECT_EQ(at(284, 250), kBorder);
-  EXPECT_EQ(at(115 + 50, 50), kRed);
-  EXPECT_EQ(at(115 + 120, 50), kBlue);
+  EXPECT_EQ(at(115 + 50, 50), kPictureRed);
+  EXPECT_EQ(at(115 + 120, 50), kPictureBlue);
   EXPECT_EQ(at(115 + 169 + 20, 50), kBorder);  // the UI is clipped to the game's screen
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);

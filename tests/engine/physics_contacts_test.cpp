@@ -227,7 +227,7 @@ struct OverlapCase {
 
 class OverlapTest : public ContactTest, public ::testing::WithParamInterface<OverlapCase> {};
 
-const std::vector<Vector2> kL = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+const std::vector<Vector2> kLShape = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
 // Corners on the play plane itself: (+-2, 0, 0), (0, +-2, 0), with tips at z = +-1.
 std::shared_ptr<Mesh> Octahedron() {
@@ -254,86 +254,88 @@ TEST_P(OverlapTest, TouchOnlyWhereTheCutsMeet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, OverlapTest,
-    ::testing::Values(
-        OverlapCase{"box near a rotated box's side",
-                    [](ContactTest& t) {
-                      Diamond(t.Box("d", {0, 0}, {2, 2, 1}, false, true));
-                      t.Box("b", {1.25f, 1.25f}, {1, 1, 1}, true);
-                    },
-                    false},
-        OverlapCase{"box on a rotated box's side",
-                    [](ContactTest& t) {
-                      Diamond(t.Box("d", {0, 0}, {2, 2, 1}, false, true));
-                      t.Box("b", {1.15f, 1.15f}, {1, 1, 1}, true);
-                    },
-                    true},
-        OverlapCase{"circle near a rotated box's side",
-                    [](ContactTest& t) {
-                      Diamond(t.Box("d", {0, 0}, {2, 2, 1}, false, true));
-                      t.Sphere("c", {1.2f, 1.2f}, 0.5f, true);
-                    },
-                    false},
-        OverlapCase{"circle on a rotated box's side",
-                    [](ContactTest& t) {
-                      Diamond(t.Box("d", {0, 0}, {2, 2, 1}, false, true));
-                      t.Sphere("c", {0.95f, 0.95f}, 0.5f, true);
-                    },
-                    true},
-        OverlapCase{"circles apart",
-                    [](ContactTest& t) {
-                      t.Sphere("a", {0, 0}, 0.5f, false, true);
-                      t.Sphere("b", {0.72f, 0.72f}, 0.5f, true);
-                    },
-                    false},
-        OverlapCase{"circles touching",
-                    [](ContactTest& t) {
-                      t.Sphere("a", {0, 0}, 0.5f, false, true);
-                      t.Sphere("b", {0.7f, 0.7f}, 0.5f, true);
-                    },
-                    true},
-        OverlapCase{"sphere above the plane",
-                    [](ContactTest& t) {
-                      t.Sphere("a", {0, 0, 1.2f}, 1, true);
-                      t.Box("b", {0, 0}, {4, 4, 1}, false, true);
-                    },
-                    false},
-        OverlapCase{"box in the L's notch",
-                    [](ContactTest& t) {
-                      GameObject* l = t.Object("l", {0, 0}, false);
-                      l->AddComponent<MeshCollider>()->SetSharedMesh(Mesh::ExtrudedPolygon(kL));
-                      t.Box("b", {1.5f, 1.5f}, {0.8f, 0.8f, 1}, true, true);
-                    },
-                    false},
-        OverlapCase{"box across the L's arm",
-                    [](ContactTest& t) {
-                      GameObject* l = t.Object("l", {0, 0}, false);
-                      l->AddComponent<MeshCollider>()->SetSharedMesh(Mesh::ExtrudedPolygon(kL));
-                      t.Box("b", {1.5f, 0.9f}, {0.8f, 0.8f, 1}, true, true);
-                    },
-                    true},
-        OverlapCase{"box inside a mesh cut through its corners",
-                    [](ContactTest& t) {
-                      t.Object("m", {0, 0}, false)
-                          ->AddComponent<MeshCollider>()
-                          ->SetSharedMesh(Octahedron());
-                      t.Box("b", {0.3f, 0.2f}, {0.5f, 0.5f, 1}, true, true);
-                    },
-                    true},
-        OverlapCase{"box beside a mesh cut through its corners",
-                    [](ContactTest& t) {
-                      t.Object("m", {0, 0}, false)
-                          ->AddComponent<MeshCollider>()
-                          ->SetSharedMesh(Octahedron());
-                      t.Box("b", {1.4f, 1.4f}, {0.5f, 0.5f, 1}, true, true);
-                    },
-                    false},
-        OverlapCase{"box wholly inside a mesh",
-                    [](ContactTest& t) {
-                      GameObject* m = t.Object("m", {0, 0}, false);
-                      m->AddComponent<MeshCollider>()->SetSharedMesh(Mesh::Circle(3, 32));
-                      t.Box("b", {0.5f, 0}, {0.5f, 0.5f, 1}, true, true);
-                    },
-                    true}),
+    ::testing::Values(OverlapCase{"box near a rotated box's side",
+                                  [](ContactTest& t) {
+                                    Diamond(t.Box("d", {0, 0}, {2, 2, 1}, false, true));
+                                    t.Box("b", {1.25f, 1.25f}, {1, 1, 1}, true);
+                                  },
+                                  false},
+                      OverlapCase{"box on a rotated box's side",
+                                  [](ContactTest& t) {
+                                    Diamond(t.Box("d", {0, 0}, {2, 2, 1}, false, true));
+                                    t.Box("b", {1.15f, 1.15f}, {1, 1, 1}, true);
+                                  },
+                                  true},
+                      OverlapCase{"circle near a rotated box's side",
+                                  [](ContactTest& t) {
+                                    Diamond(t.Box("d", {0, 0}, {2, 2, 1}, false, true));
+                                    t.Sphere("c", {1.2f, 1.2f}, 0.5f, true);
+                                  },
+                                  false},
+                      OverlapCase{"circle on a rotated box's side",
+                                  [](ContactTest& t) {
+                                    Diamond(t.Box("d", {0, 0}, {2, 2, 1}, false, true));
+                                    t.Sphere("c", {0.95f, 0.95f}, 0.5f, true);
+                                  },
+                                  true},
+                      OverlapCase{"circles apart",
+                                  [](ContactTest& t) {
+                                    t.Sphere("a", {0, 0}, 0.5f, false, true);
+                                    t.Sphere("b", {0.72f, 0.72f}, 0.5f, true);
+                                  },
+                                  false},
+                      OverlapCase{"circles touching",
+                                  [](ContactTest& t) {
+                                    t.Sphere("a", {0, 0}, 0.5f, false, true);
+                                    t.Sphere("b", {0.7f, 0.7f}, 0.5f, true);
+                                  },
+                                  true},
+                      OverlapCase{"sphere above the plane",
+                                  [](ContactTest& t) {
+                                    t.Sphere("a", {0, 0, 1.2f}, 1, true);
+                                    t.Box("b", {0, 0}, {4, 4, 1}, false, true);
+                                  },
+                                  false},
+                      OverlapCase{"box in the L's notch",
+                                  [](ContactTest& t) {
+                                    GameObject* l = t.Object("l", {0, 0}, false);
+                                    l->AddComponent<MeshCollider>()->SetSharedMesh(
+                                        Mesh::ExtrudedPolygon(kLShape));
+                                    t.Box("b", {1.5f, 1.5f}, {0.8f, 0.8f, 1}, true, true);
+                                  },
+                                  false},
+                      OverlapCase{"box across the L's arm",
+                                  [](ContactTest& t) {
+                                    GameObject* l = t.Object("l", {0, 0}, false);
+                                    l->AddComponent<MeshCollider>()->SetSharedMesh(
+                                        Mesh::ExtrudedPolygon(kLShape));
+                                    t.Box("b", {1.5f, 0.9f}, {0.8f, 0.8f, 1}, true, true);
+                                  },
+                                  true},
+                      OverlapCase{"box inside a mesh cut through its corners",
+                                  [](ContactTest& t) {
+                                    t.Object("m", {0, 0}, false)
+                                        ->AddComponent<MeshCollider>()
+                                        ->SetSharedMesh(Octahedron());
+                                    t.Box("b", {0.3f, 0.2f}, {0.5f, 0.5f, 1}, true, true);
+                                  },
+                                  true},
+                      OverlapCase{"box beside a mesh cut through its corners",
+                                  [](ContactTest& t) {
+                                    t.Object("m", {0, 0}, false)
+                                        ->AddComponent<MeshCollider>()
+                                        ->SetSharedMesh(Octahedron());
+                                    t.Box("b", {1.4f, 1.4f}, {0.5f, 0.5f, 1}, true, true);
+                                  },
+                                  false},
+                      OverlapCase{"box wholly inside a mesh",
+                                  [](ContactTest& t) {
+                                    GameObject* m = t.Object("m", {0, 0}, false);
+                                    m->AddComponent<MeshCollider>()->SetSharedMesh(
+                                        Mesh::Circle(3, 32));
+                                    t.Box("b", {0.5f, 0}, {0.5f, 0.5f, 1}, true, true);
+                                  },
+                                  true}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& ch : name)

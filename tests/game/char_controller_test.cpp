@@ -18,7 +18,7 @@
 namespace wrapple {
 namespace {
 
-constexpr double kFrame = 0.125;  // exact in binary, so animation ends fall on frames
+constexpr double kAnimFrame = 0.125;  // exact in binary, so animation ends fall on frames
 
 // Finishing animations of half a second; "win" loops every 0.25 s.
 const char* kSkeleton = R"({
@@ -68,7 +68,7 @@ class CharControllerTest : public ::testing::Test {
   }
 
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Frame(kFrame);
+    for (int i = 0; i < n; ++i) engine->Frame(kAnimFrame);
   }
   TrackEntry* Current() const { return character->sa->state().GetCurrent(0); }
   std::string Playing() const { return Current() ? Current()->animationName() : "nothing"; }

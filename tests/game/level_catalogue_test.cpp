@@ -12,7 +12,7 @@
 namespace wrapple {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kStepSeconds = 1.0 / 60;
 const char* kShipped =
     R"({"version":"shipped","info":[{"level":1,"prefab":1},{"level":2,"prefab":2}]})";
 const char* kRemote = R"({"version":"r2","info":[{"level":1,"prefab":7}]})";
@@ -54,8 +54,8 @@ class CatalogueTest : public ::testing::Test {
     engine = LaunchGame(options);
   }
   void RunFor(double seconds) {
-    for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i)
-      engine->Frame(kFrame);
+    for (int i = 0, n = static_cast<int>(std::lround(seconds / kStepSeconds)); i < n; ++i)
+      engine->Frame(kStepSeconds);
   }
 
   testing::TempDir content;
