@@ -146,7 +146,11 @@ void Datacontroller::ReadShop(const std::string& value) {
         const auto& element = (*parsed)[i];
         if (element.is_null()) continue;
         SaveShop item;
-        if (FromJson(element, item, error, "[" + std::to_string(i) + "]")) read[i] = item;
+        // Built in place: GCC 12 misreports "[" + ... + "]" here at -O3 once inlined.
+        std::string where = std::to_string(i);
+        where.insert(where.begin(), '[');
+        where.push_back(']');
+        if (FromJson(element, item, error, where)) read[i] = item;
       }
     }
     if (error.empty())
