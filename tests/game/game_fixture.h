@@ -11,6 +11,7 @@
 #include "game/scenes.h"
 #include "hand/obstacles.h"
 #include "support/temp_dir.h"
+#include "support/test_launch.h"
 #include "support/trace_capture.h"
 
 namespace wrapple::testing {
@@ -29,17 +30,9 @@ class GameSceneTest : public ::testing::Test {
  protected:
   void Launch(int levels, const std::string& savedata, std::vector<int> missing = {},
               int width = 1080, int height = 2340) {
-    nlohmann::json info = nlohmann::json::array();
-    for (int i = 1; i <= levels; ++i) info.push_back({{"level", i}, {"prefab", 100 + i}});
-    content.Write("TextAsset/Level.json", nlohmann::json{{"version", "t"}, {"info", info}}.dump());
-    content.Write("config/Datacontroller.json", R"({"debug": true})");
-    LaunchOptions options;
-    options.contentRoots = {content.str(), DefaultContentDir()};
-    options.firstScene = kGameScene;
-    options.trace = &trace;
+    LaunchOptions options = TestLaunchOptions(content, levels, 101, kGameScene, trace);
     options.screenWidth = width;
     options.screenHeight = height;
-    options.http.simulated = true;
     options.prepare = [levels, missing, savedata, this](Engine& e) {
       e.store().SetString("savedata", savedata);
       for (int i = 1; i <= levels; ++i)

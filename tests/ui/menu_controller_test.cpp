@@ -8,6 +8,7 @@
 #include "game/data_param.h"
 #include "game/scenes.h"
 #include "support/temp_dir.h"
+#include "support/test_launch.h"
 #include "support/trace_capture.h"
 #include "ui/later_popups.h"
 #include "ui/menu_controller.h"
@@ -22,15 +23,7 @@ class MenuTest : public ::testing::Test {
   static constexpr int kLevels = 5;
 
   void Launch(const std::string& savedata, int levels = kLevels) {
-    nlohmann::json info = nlohmann::json::array();
-    for (int i = 1; i <= levels; ++i) info.push_back({{"level", i}, {"prefab", i}});
-    content.Write("TextAsset/Level.json", nlohmann::json{{"version", "t"}, {"info", info}}.dump());
-    content.Write("config/Datacontroller.json", R"({"debug": true})");
-    LaunchOptions options;
-    options.contentRoots = {content.str(), DefaultContentDir()};
-    options.firstScene = kMenuScene;
-    options.trace = &trace;
-    options.http.simulated = true;
+    LaunchOptions options = testing::TestLaunchOptions(content, levels, 1, kMenuScene, trace);
     options.prepare = [savedata](Engine& e) { e.store().SetString("savedata", savedata); };
     engine.reset();  // the singletons of an earlier run go with it
     engine = LaunchGame(options);
