@@ -48,6 +48,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
+  WRAPPLE_ASSERT(g_current, "Engine::Current() with no engine alive; make an Engine first");
   return *g_current;
 }
 Engine* Engine::CurrentOrNull() {

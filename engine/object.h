@@ -27,7 +27,11 @@ class Transform {
   Transform* parent() const { return parent_; }
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
-  Transform* GetChild(int i) const { return children_.at(i); }
+  Transform* GetChild(int i) const {
+    WRAPPLE_ASSERT(i >= 0 && i < childCount(),
+                   "GetChild: no child at that index; check childCount()");
+    return i >= 0 && i < childCount() ? children_[i] : nullptr;
+  }
   Transform* Find(const std::string& name) const;  // direct child by name
 
   // keepWorld keeps the world pose; otherwise the local values stay as they are.

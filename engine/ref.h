@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/check.h"
+
 namespace wrapple {
 
 // A weak handle to an engine object or component: reads as empty once the object has been
@@ -21,7 +23,11 @@ class Ref {
     return p && !p->destroyed() ? p : nullptr;
   }
   T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T& operator*() const {
+    T* p = get();
+    WRAPPLE_ASSERT(p, "Ref read through after its object was destroyed; test the handle first");
+    return *p;
+  }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
