@@ -21,7 +21,6 @@ namespace wrapple {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Behind everything when a scene has no camera: a neutral grey.
 constexpr Color kNoCamera{0.2f, 0.2f, 0.2f, 1};
 // Around the game area in a window that is not phone-shaped.

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 namespace wrapple {
+
+// Angles are degrees where objects and maps give them, radians inside the maths.
+inline constexpr float kPi = std::numbers::pi_v<float>;
+inline constexpr float kDegToRad = kPi / 180.0f;
 
 struct Vector2 {
   float x = 0, y = 0;
@@ -58,9 +63,8 @@ struct Color {
 
 inline Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
   // Same order as the usual engine convention: z, then x, then y.
-  constexpr float kRad = 3.14159265358979f / 180.0f;
   auto axis = [](float deg, int which) {
-    float h = deg * kRad * 0.5f;
+    float h = deg * kDegToRad * 0.5f;
     Quaternion q;
     q.w = std::cos(h);
     (which == 0 ? q.x : which == 1 ? q.y : q.z) = std::sin(h);

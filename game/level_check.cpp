@@ -23,7 +23,6 @@ namespace {
 
 using Shape = std::vector<Vector2>;  // a closed outline in world units
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kCircleCorners = 24;   // as the game's circle meshes
 constexpr float kCornerGap = 1e-3f;  // bend points sit this far outside their crate
 constexpr float kDeadlyPointSize = 0.5f;

@@ -5,12 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/math.h"
+
 namespace wrapple {
 
 namespace {
 
 using Json = nlohmann::json;
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
 // Thrown inside the reader only; ParseLevelMap turns it into the result's reason.
 struct MapError {

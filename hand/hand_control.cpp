@@ -31,6 +31,8 @@ constexpr float kWindSpeed = 10;   // arm wound in per second
 constexpr float kSteerSpeed = 10;  // pivot and homing travel per second
 constexpr float kDragSpeed = 15;   // hand travel after the finger per second
 constexpr float kHomingTurn = 0.15f;
+// Degrees per radian as the pointer angle has always been taken (a hair under 180 / pi).
+constexpr float kPointerDegPerRad = 57.29578f;
 
 // Moves `from` towards `to` in x and y by at most `step`; z becomes 0.
 Vector3 MoveTowardsXy(Vector3 from, Vector3 to, float step) {
@@ -198,8 +200,8 @@ void HandControl::RotateHand(float deltaTime) {
   objectPos = camera->WorldToScreenPoint(pivot->transform().position());
   mousePos.x -= objectPos.x;
   mousePos.y -= objectPos.y;
-  angle = std::atan2(mousePos.y, mousePos.x) * 57.29578f;
-  float half = (angle + rotationOffset) * 0.017453292f * 0.5f;
+  angle = std::atan2(mousePos.y, mousePos.x) * kPointerDegPerRad;
+  float half = (angle + rotationOffset) * kDegToRad * 0.5f;
   pivot->transform().SetRotation({0, 0, std::sin(half), std::cos(half)});
   Vector3 world = camera->ScreenToWorldPoint({pointer.position.x, pointer.position.y, 0});
   targetPos = {world.x, world.y, 0};

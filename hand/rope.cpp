@@ -27,7 +27,6 @@ namespace wrapple {
 namespace {
 
 constexpr float kMovedSqrSpeed = 9.9999994e-11f;
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
 float FixedStep() {
   return static_cast<float>(TimeState::kFixedDeltaTime);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace wrapple {
 
@@ -14,7 +15,7 @@ const std::array<Vector2, kJointSegments>& UnitCircle() {
   static const std::array<Vector2, kJointSegments> circle = [] {
     std::array<Vector2, kJointSegments> c;
     for (int k = 0; k < kJointSegments; ++k) {
-      double a = 2 * 3.14159265358979323846 * k / kJointSegments;
+      double a = 2 * std::numbers::pi * k / kJointSegments;
       c[static_cast<size_t>(k)] = {static_cast<float>(std::cos(a)),
                                    static_cast<float>(std::sin(a))};
     }

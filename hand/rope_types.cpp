@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace wrapple {
 
@@ -33,7 +34,7 @@ float Angle(Vector3 a, Vector3 b) {
   double product = static_cast<double>(a.magnitude()) * b.magnitude();
   if (product < 1e-15) return 0;
   double c = std::clamp(Vector3::Dot(a, b) / product, -1.0, 1.0);
-  return static_cast<float>(std::acos(c) * 180.0 / 3.14159265358979323846);
+  return static_cast<float>(std::acos(c) * 180.0 / std::numbers::pi);
 }
 
 }  // namespace ropemath

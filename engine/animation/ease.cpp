@@ -4,11 +4,9 @@
 #include <cmath>
 #include <utility>
 
-namespace wrapple {
+#include "engine/math.h"
 
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}  // namespace
+namespace wrapple {
 
 float ApplyEase(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);

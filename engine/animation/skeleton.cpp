@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/math.h"
 
 namespace wrapple {
 
 Affine2 Affine2::FromPose(float x, float y, float rotationDeg, float scaleX, float scaleY) {
-  float r = rotationDeg * 3.14159265358979f / 180.0f;
+  float r = rotationDeg * kPi / 180.0f;
   float cs = std::cos(r), sn = std::sin(r);
   return {cs * scaleX, -sn * scaleY, sn * scaleX, cs * scaleY, x, y};
 }

@@ -48,7 +48,7 @@ void SkeletonAnimation::ForEachDrawable(
     d.position = {m.tx, m.ty, origin.z};
     float sx = std::sqrt(m.a * m.a + m.c * m.c);
     if (sx > 0) {
-      d.rotation = std::atan2(m.c, m.a) * 180.0f / 3.14159265358979f;
+      d.rotation = std::atan2(m.c, m.a) * 180.0f / kPi;
       d.scale = {sx, (m.a * m.d - m.b * m.c) / sx};
     } else {
       d.scale = {0, std::sqrt(m.b * m.b + m.d * m.d)};

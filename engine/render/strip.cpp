@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math.h"
+
 namespace wrapple {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Arc step of the round parts: fine enough to look round at phone sizes.
 constexpr float kArcStep = kPi / 8;
 

@@ -14,7 +14,7 @@ namespace {
 
 // The z angle of a rotation about z only, in degrees.
 float AngleZ(const Quaternion& q) {
-  return 2.0f * std::atan2(q.z, q.w) * 180.0f / 3.14159265358979f;
+  return 2.0f * std::atan2(q.z, q.w) * 180.0f / kPi;
 }
 
 class TweenTest : public ::testing::Test {

@@ -9,7 +9,6 @@
 namespace wrapple::testing {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 float AngleDeg(Vector3 a, Vector3 b) {
   float c = Vector3::Dot(a, b) / (a.magnitude() * b.magnitude());
