@@ -26,14 +26,12 @@ namespace wrapple {
 
 namespace {
 
-constexpr float kMovedSqrSpeed = 9.9999994e-11f;
-
 float FixedStep() {
   return static_cast<float>(TimeState::kFixedDeltaTime);
 }
 
 bool Moved(Vector3 now, Vector3 before) {
-  return ((now - before) / FixedStep()).sqrMagnitude() >= kMovedSqrSpeed;
+  return ((now - before) / FixedStep()).sqrMagnitude() >= ropetol::kSqrNone;
 }
 
 }  // namespace
@@ -195,7 +193,7 @@ Piece* RopeBase::Bend(Piece& piece, const PieceInfo& info, const HitInfo& hit1,
   std::vector<std::shared_ptr<WrapPoint>> kept;
   Vector3 previous = front;
   for (auto& point : points)
-    if ((point->PositionInWorldSpace - previous).sqrMagnitude() >= 9.9999994e-11f) {
+    if ((point->PositionInWorldSpace - previous).sqrMagnitude() >= ropetol::kSqrNone) {
       kept.push_back(point);
       previous = point->PositionInWorldSpace;
     }
@@ -316,11 +314,12 @@ bool RopeBase::CheckKnee(Vector3 e1, const WrapPoint& bend, Vector3 e2) const {
   Vector3 u2 = ropemath::Normalize(e2 - b);
   Vector3 w = ropemath::Normalize(u1 + u2);
   float s = std::sin(ropemath::Angle(u1, w) * kDegToRad);
-  float k = (WrapDistance + 0.03f) / std::sqrt(1 - s * s);
+  float k = (WrapDistance + ropetol::kKneeClearance) / std::sqrt(1 - s * s);
   Vector3 a1 = b + u1 * k;
   Vector3 a2 = b + u2 * k;
   if (!(a1 == a2) && IsIntersection(a1, a2, object)) return true;
-  if (!(w == Vector3::zero()) && IsIntersection(b, b + w * 1.2f, object)) return true;
+  if (!(w == Vector3::zero()) && IsIntersection(b, b + w * ropetol::kKneeProbeLength, object))
+    return true;
   return IsIntersection(e1, e2, object);
 }
 

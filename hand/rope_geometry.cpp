@@ -143,6 +143,9 @@ bool Raycast(const Ray& ray, HitInfo& hit, float maxDistance, int layerMask) {
 }
 
 RopePlane GetPlane(Vector3 a, Vector3 b, Vector3 c) {
+  // Corners closer than 0.1 units (squared: 0.01) give a plane through points scaled 100 times.
+  constexpr double kNearSqr = 0.01;
+  constexpr float kNearScale = 100;
   auto sqr = [](Vector3 p, Vector3 q) {
     double x = double(p.x) - q.x, y = double(p.y) - q.y, z = double(p.z) - q.z;
     return x * x + y * y + z * z;
@@ -153,9 +156,9 @@ RopePlane GetPlane(Vector3 a, Vector3 b, Vector3 c) {
     plane.distance = -Vector3::Dot(plane.normal, p);
     return plane;
   };
-  if (sqr(a, b) < 0.01 || sqr(b, c) < 0.01 || sqr(a, c) < 0.01) {
+  if (sqr(a, b) < kNearSqr || sqr(b, c) < kNearSqr || sqr(a, c) < kNearSqr) {
     // Scaled up, nearly coinciding points still give a usable normal.
-    RopePlane plane = through(a * 100, b * 100, c * 100);
+    RopePlane plane = through(a * kNearScale, b * kNearScale, c * kNearScale);
     plane.distance = -Vector3::Dot(plane.normal, a);
     return plane;
   }

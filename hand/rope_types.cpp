@@ -11,7 +11,7 @@ void WrapPoint::SetPointInWorldSpace(float distance) {
 }
 
 void WrapPoint::SetPointInWorldSpace(const Transform& transform, float distance) {
-  float d = std::max(distance, 0.001f);
+  float d = std::max(distance, ropetol::kMinSurfaceGap);
   Vector3 n = ropemath::Normalize(transform.rotation() * LocalShift);
   test = transform.TransformPoint(Origin) + n * d;
   PositionInWorldSpace = {test.x, test.y, 0};

@@ -11,6 +11,26 @@ namespace wrapple {
 
 class Piece;
 
+// The arm's tolerances. Lengths are world units; the numbers are the ones the arm has always
+// used, so changing one changes where bends land.
+namespace ropetol {
+// A squared length (units^2) or squared speed (units^2/s^2) below this counts as none.
+inline constexpr float kSqrNone = 9.9999994e-11f;
+// The least distance a band point keeps off the surface it bends round.
+inline constexpr float kMinSurfaceGap = 0.001f;
+// A knee's sides are probed this much further out than the arm's wrap distance.
+inline constexpr float kKneeClearance = 0.03f;
+// How far a knee's bisector is probed into the object it bends round.
+inline constexpr float kKneeProbeLength = 1.2f;
+// A ray along an outline starts this far along its way, clear of the corner it leaves.
+inline constexpr float kContourRayStart = 0.01f;
+// A bend whose first step turns back along the previous piece by less than this many degrees
+// would fold the arm onto itself.
+inline constexpr float kFoldBackDegrees = 10;
+// Two lengths whose product is below this give no usable angle.
+inline constexpr double kNoAngleProduct = 1e-15;
+}  // namespace ropetol
+
 enum class AnchoringMode { None = 0, ByFrontEnd = 1, ByBackEnd = 2 };
 // Which end a shortening starts from.
 enum class Direction { FrontToBack = 0, BackToFront = 1 };
@@ -28,7 +48,7 @@ struct WrapPoint {
   Ref<GameObject> Parent;
   Vector3 test;  // the world point before its z is dropped
 
-  // Places the point `distance` off its parent (at least 0.001); nothing without a parent.
+  // Places the point `distance` off its parent (at least kMinSurfaceGap); nothing without one.
   void SetPointInWorldSpace(float distance);
   void SetPointInWorldSpace(const Transform& transform, float distance);
 };

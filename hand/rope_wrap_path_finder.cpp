@@ -11,11 +11,10 @@ namespace wrapple {
 
 namespace {
 
-constexpr float kSameSqr = 9.9999994e-11f;
 constexpr size_t kMaxContour = 61;
 
 bool Same(Vector3 a, Vector3 b) {
-  return (a - b).sqrMagnitude() < kSameSqr;
+  return (a - b).sqrMagnitude() < ropetol::kSqrNone;
 }
 
 bool SameEnds(const Edge& a, const Edge& b) {
@@ -246,7 +245,7 @@ std::vector<std::shared_ptr<WrapPoint>> WrapPathFinder::CollectCrossPoints(int g
     if (!WalkContour(group, points)) return {};
     Vector3 toBack = b - s;
     float length = toBack.magnitude();
-    Ray ray(s + ropemath::Normalize(toBack) * 0.01f, toBack);
+    Ray ray(s + ropemath::Normalize(toBack) * ropetol::kContourRayStart, toBack);
     HitInfo hit;
     if (!Geometry::TryRaycast(ray, &_gameObject, length, hit)) break;
     int next = GroupOfTriangle(hit.TriangleIndex);

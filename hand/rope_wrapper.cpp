@@ -81,13 +81,13 @@ std::vector<std::shared_ptr<WrapPoint>> GameObjectWraper::Search() {
       Vector3 back = t.InverseTransformPoint(front->FrontBandPoint->PositionInWorldSpace) -
                      t.InverseTransformPoint(_piece->FrontBandPoint->PositionInWorldSpace);
       Vector3 first = path[1]->Origin - path[0]->Origin;
-      if (static_cast<double>(back.magnitude()) * first.magnitude() < 1e-15 ||
-          ropemath::Angle(back, first) < 10)
+      if (static_cast<double>(back.magnitude()) * first.magnitude() < ropetol::kNoAngleProduct ||
+          ropemath::Angle(back, first) < ropetol::kFoldBackDegrees)
         return {};
     }
 
   // The straight pieces out to the path may cut the object again; bend those as well.
-  float push = std::max(_piece->_rope->WrapDistance, 0.001f);
+  float push = std::max(_piece->_rope->WrapDistance, ropetol::kMinSurfaceGap);
   Vector3 shift = ropemath::Normalize(t.rotation() * finder.crossPlane().normal) * push;
   Vector3 wf = t.TransformPoint(path.front()->Origin) + shift;
   Vector3 wl = t.TransformPoint(path.back()->Origin) + shift;
