@@ -215,6 +215,7 @@ class Engine {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
   int buildDepth_ = 0;
+  std::uint64_t nextComponentSerial_ = 1;
 
   std::map<std::string, SceneBuilder> sceneBuilders_;
   std::vector<std::unique_ptr<Scene>> scenes_;

@@ -120,6 +120,7 @@ void GameObject::HierarchyActivationChanged(bool nowActive) {
 
 void GameObject::Attach(std::shared_ptr<Component> c) {
   c->owner_ = this;
+  c->serial_ = engine_.nextComponentSerial_++;
   components_.push_back(c);
   engine_.ComponentAttached(*c);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -133,6 +134,10 @@ class Component : public std::enable_shared_from_this<Component> {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
   bool destroyed() const { return destroyed_; }
+  // Place among the components of its engine, in the order they were added to objects: ties in
+  // ray casts, contact calls and drawing follow it. Counted per engine, so two engines in one
+  // process number their components alike.
+  std::uint64_t creationSerial() const { return serial_; }
 
   // Engine calls, in the order the engine makes them.
   virtual void Awake() {}
@@ -158,6 +163,7 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class GameObject;
   friend class Engine;
   GameObject* owner_ = nullptr;
+  std::uint64_t serial_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

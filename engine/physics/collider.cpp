@@ -8,12 +8,6 @@
 
 namespace wrapple {
 
-namespace {
-std::uint64_t g_nextCollider = 1;
-}  // namespace
-
-Collider::Collider() : creationOrder_(g_nextCollider++) {}
-
 Collider::~Collider() {
   // The engine tears objects down without disable calls when it goes; leave quietly then.
   if (world_) world_->Forget(*this);

@@ -17,7 +17,6 @@ class Rigidbody;
 // active object: it joins the physics world on enable and leaves it on disable or destroy.
 class Collider : public Component {
  public:
-  Collider();
   ~Collider() override;
 
   // A trigger volume reports enter and exit instead of collisions.
@@ -36,7 +35,7 @@ class Collider : public Component {
   // The rigid body on this object or the nearest parent that has one, while it is simulated.
   Rigidbody* attachedRigidbody() const;
   // Place in creation order: ties in ray casts and the order of contact calls follow it.
-  std::uint64_t creationOrder() const { return creationOrder_; }
+  std::uint64_t creationOrder() const { return creationSerial(); }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -60,7 +59,6 @@ class Collider : public Component {
   bool RaycastInWorld(const Ray& ray, float maxDistance, RaycastHit& hit) const;
   void FillHit(RaycastHit& hit) const;
 
-  std::uint64_t creationOrder_;
   PhysicsWorld* world_ = nullptr;
   mutable PoseCache poseCache_;
   mutable std::uint64_t boundsGeneration_ = 0;

@@ -321,6 +321,28 @@ TEST_F(EngineTest, TransformsComposeParentPoses) {
   EXPECT_NEAR(child->transform().position().y, 4, 1e-5);
 }
 
+// Creation order breaks ties in ray casts, contacts and drawing; an engine made after another
+// (or beside it) must number its components from the start, or a test's outcome would hang on
+// the tests run before it.
+TEST(EngineSerialTest, EachEngineNumbersItsOwnComponents) {
+  auto serials = [](Engine& e) {
+    std::vector<std::uint64_t> out;
+    for (int i = 0; i < 3; ++i)
+      out.push_back(e.CreateGameObject("o")->AddComponent<Component>()->creationSerial());
+    return out;
+  };
+  const std::vector<std::uint64_t> fresh = {1, 2, 3};
+  auto first = std::make_unique<Engine>(EngineOptions{});
+  EXPECT_EQ(serials(*first), fresh);
+  {
+    Engine beside{EngineOptions{}};
+    EXPECT_EQ(serials(beside), fresh);
+  }
+  first.reset();
+  Engine after{EngineOptions{}};
+  EXPECT_EQ(serials(after), fresh);
+}
+
 TEST(WallClockTest, SimulatedClockMovesWithTimeAndSteps) {
   WallClock clock(1000);
   EXPECT_DOUBLE_EQ(clock.Now(2.5), 1002.5);
