@@ -26,8 +26,8 @@ class BenchLevel {
     std::uniform_real_distribution<float> x(-8, 8), y(-15, 15), turn(0, 90), size(0.5f, 2.5f);
     auto place = [&](const char* name) {
       GameObject* o = engine_.CreateGameObject(name);
-      o->transform().localPosition = {x(random), y(random), 0};
-      o->transform().localRotation = Quaternion::Euler(0, 0, turn(random));
+      o->transform().SetLocalPosition({x(random), y(random), 0});
+      o->transform().SetLocalRotation(Quaternion::Euler(0, 0, turn(random)));
       return o;
     };
     for (int i = 0; i < 15; ++i) {
@@ -40,7 +40,7 @@ class BenchLevel {
       // A circle of n corners has 4n - 4 triangles: n from 4 to 501 gives 12 to 2,000.
       int corners = static_cast<int>(std::lround(4 * std::pow(501.0 / 4, i / 19.0)));
       GameObject* o = place("mesh");
-      o->transform().localScale = {size(random), size(random), 1};
+      o->transform().SetLocalScale({size(random), size(random), 1});
       o->AddComponent<MeshCollider>()->SetSharedMesh(Mesh::Circle(0.5f, corners));
     }
     std::uniform_real_distribution<float> angle(0, 6.2831853f), length(0.5f, 6);

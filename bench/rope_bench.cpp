@@ -112,7 +112,7 @@ class FrameScene {
     for (int row = 0; row < 4; ++row)
       for (int column = 0; column < 5; ++column) {
         GameObject* box = engine_.CreateGameObject("box");
-        box->transform().localPosition = {-8.0f + 4.0f * column, -6.0f + 4.0f * row, 0};
+        box->transform().SetLocalPosition({-8.0f + 4.0f * column, -6.0f + 4.0f * row, 0});
         box->tag = "boxnormal";
         box->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({1, 1});
         box->AddComponent<MeshRenderer>();
@@ -120,9 +120,9 @@ class FrameScene {
         if ((row + column) % 3 == 0) moving_.push_back(box);
       }
     GameObject* shoulder = engine_.CreateGameObject("shoulder");
-    shoulder->transform().localPosition = {-10, -8, 0};
+    shoulder->transform().SetLocalPosition({-10, -8, 0});
     hand_ = engine_.CreateGameObject("hand");
-    hand_->transform().localPosition = {-10, -8.5f, 0};
+    hand_->transform().SetLocalPosition({-10, -8.5f, 0});
     {
       Engine::BuildScope scope(engine_);
       rope_ = engine_.CreateGameObject("rope")->AddComponent<Rope>();
@@ -137,7 +137,7 @@ class FrameScene {
     for (int step = 0; step <= 400; ++step) {
       float a = -2.2f + 6.2831853f * 2 * static_cast<float>(step) / 400;
       float r = 11.5f - 1.5f * static_cast<float>(step) / 400;
-      hand_->transform().localPosition = {r * std::cos(a), r * std::sin(a), 0};
+      hand_->transform().SetLocalPosition({r * std::cos(a), r * std::sin(a), 0});
       engine_.Frame(0.02);
     }
   }
@@ -147,7 +147,9 @@ class FrameScene {
     ++frame_;
     for (size_t i = 0; i < moving_.size(); ++i) {
       float phase = static_cast<float>(frame_) * 0.05f + static_cast<float>(i);
-      moving_[i]->transform().localPosition.y = base(i) + 0.8f * std::sin(phase);
+      Transform& t = moving_[i]->transform();
+      t.SetLocalPosition(
+          {t.localPosition().x, base(i) + 0.8f * std::sin(phase), t.localPosition().z});
     }
     engine_.Frame(0.02);
   }
@@ -156,7 +158,7 @@ class FrameScene {
  private:
   float base(size_t i) {
     if (bases_.size() < moving_.size())
-      for (GameObject* o : moving_) bases_.push_back(o->transform().localPosition.y);
+      for (GameObject* o : moving_) bases_.push_back(o->transform().localPosition().y);
     return bases_[i];
   }
 

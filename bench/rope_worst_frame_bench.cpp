@@ -47,9 +47,9 @@ class WorstArm {
                  {-9.0f + 0.9f * static_cast<float>(i), 9.0f + 1.2f * static_cast<float>(i % 4), 0},
                  "Untagged"));
     shoulder_ = engine_.CreateGameObject("shoulder");
-    shoulder_->transform().localPosition = {-10, -6, 0};
+    shoulder_->transform().SetLocalPosition({-10, -6, 0});
     hand_ = engine_.CreateGameObject("hand");
-    hand_->transform().localPosition = {-9, -6, 0};
+    hand_->transform().SetLocalPosition({-9, -6, 0});
     {
       Engine::BuildScope scope(engine_);
       // Updated by hand below: the benchmark times the arm's step alone.
@@ -60,10 +60,10 @@ class WorstArm {
       rope_->WrapDistance = 0.05f;
       rope_->MaxPieceCount = kPieces + 1;  // the bend pass still runs on every frame
     }
-    for (GameObject* o : boxes_) boxBases_.push_back(o->transform().localPosition);
-    for (GameObject* o : obstacles_) obstacleBases_.push_back(o->transform().localPosition);
-    shoulderBase_ = shoulder_->transform().localPosition;
-    handBase_ = hand_->transform().localPosition;
+    for (GameObject* o : boxes_) boxBases_.push_back(o->transform().localPosition());
+    for (GameObject* o : obstacles_) obstacleBases_.push_back(o->transform().localPosition());
+    shoulderBase_ = shoulder_->transform().localPosition();
+    handBase_ = hand_->transform().localPosition();
     Wind();
   }
   ~WorstArm() { LevelManager::instance = nullptr; }
@@ -74,12 +74,12 @@ class WorstArm {
     float t = static_cast<float>(frame_);
     Vector3 sway{0.2f * std::sin(t * 0.05f), 0.15f * std::sin(t * 0.07f), 0};
     for (size_t i = 0; i < boxes_.size(); ++i)
-      boxes_[i]->transform().localPosition = boxBases_[i] + sway;
-    shoulder_->transform().localPosition = shoulderBase_ + sway;
-    hand_->transform().localPosition = handBase_ + sway;
+      boxes_[i]->transform().SetLocalPosition(boxBases_[i] + sway);
+    shoulder_->transform().SetLocalPosition(shoulderBase_ + sway);
+    hand_->transform().SetLocalPosition(handBase_ + sway);
     for (size_t i = 0; i < obstacles_.size(); ++i)
-      obstacles_[i]->transform().localPosition =
-          obstacleBases_[i] + Vector3{std::sin(t * 0.03f + static_cast<float>(i)), 0, 0};
+      obstacles_[i]->transform().SetLocalPosition(
+          obstacleBases_[i] + Vector3{std::sin(t * 0.03f + static_cast<float>(i)), 0, 0});
   }
   // The arm's frame step.
   void Step() { rope_->MainUpdate(); }
@@ -88,7 +88,7 @@ class WorstArm {
  private:
   GameObject* AddBox(const char* name, Vector3 at, const char* tag) {
     GameObject* box = engine_.CreateGameObject(name);
-    box->transform().localPosition = at;
+    box->transform().SetLocalPosition(at);
     box->tag = tag;
     box->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({1, 1});
     box->AddComponent<MeshRenderer>();

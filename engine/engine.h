@@ -155,6 +155,9 @@ class Engine {
     return ref;
   }
 
+  // The system told of every move of a watched transform; nullptr for none.
+  void SetPoseWatcher(EngineSystem* watcher) { poseWatcher_ = watcher; }
+
   // Writes a trace record of this type, stamped with the time and frame.
   void Trace(const std::string& type,
              nlohmann::ordered_json members = nlohmann::ordered_json::object());
@@ -163,6 +166,7 @@ class Engine {
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
 
   struct RunningRoutine {
     std::uint64_t id;
@@ -216,6 +220,8 @@ class Engine {
   std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
   int buildDepth_ = 0;
   std::uint64_t nextComponentSerial_ = 1;
+  std::uint64_t poseClock_ = 0;  // ticks once per change of any transform's local pose
+  EngineSystem* poseWatcher_ = nullptr;
 
   std::map<std::string, SceneBuilder> sceneBuilders_;
   std::vector<std::unique_ptr<Scene>> scenes_;

@@ -40,9 +40,23 @@ class Transform {
   void SetAsLastSibling();
   int GetSiblingIndex() const;
 
-  Vector3 localPosition;
-  Quaternion localRotation;
-  Vector3 localScale = Vector3::one();
+  const Vector3& localPosition() const { return localPosition_; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  const Vector3& localScale() const { return localScale_; }
+  // Setting a value equal bit for bit to the present one changes nothing, the version included.
+  void SetLocalPosition(Vector3 position);
+  void SetLocalRotation(Quaternion rotation);
+  void SetLocalScale(Vector3 scale);
+
+  // Goes up whenever this transform or one above it moves, turns, scales or changes parent,
+  // so that whatever is derived from the world pose (a collider's pose, its bounds in the broad
+  // phase) is derived again only when it changed. Costs a walk up the parent chain.
+  std::uint64_t worldVersion() const;
+
+  // Something keeps a view of this transform's world pose (a collider in the physics world): a
+  // change of the pose here or above reaches the engine's pose watcher, through subtrees that
+  // hold a watched transform only. Counted, so several watchers may share one transform.
+  void Watch(int delta);
 
   Vector3 position() const;
   void SetPosition(Vector3 world);
@@ -56,9 +70,19 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
+  void PoseChanged();
+  void ReportMoved();
+  void AddWatchedBelow(int delta);
+
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::one();
+  std::uint64_t stamp_ = 0;  // the engine's pose clock when this transform itself last changed
+  int watched_ = 0;          // watchers of this transform
+  int watchedBelow_ = 0;     // watchers of this transform and those below it
 };
 
 // A scene object: name, tag, layer, an active flag, a transform and components.

@@ -512,8 +512,8 @@ class Builder {
   GameObject* Placed(Transform& parent, const std::string& name, const MapObject& o) {
     GameObject* g = engine_.CreateGameObject(name, &parent);
     MapPlacement p = map_.Place(o);
-    g->transform().localPosition = {p.position.x, p.position.y, 0};
-    g->transform().localRotation = Quaternion::Euler(0, 0, p.rotation);
+    g->transform().SetLocalPosition({p.position.x, p.position.y, 0});
+    g->transform().SetLocalRotation(Quaternion::Euler(0, 0, p.rotation));
     return g;
   }
 
@@ -706,10 +706,10 @@ class Builder {
     Vector3 d = origin->transform().InverseTransformPoint(to);
     GameObject* box = engine_.CreateGameObject("box", &origin->transform());
     box->tag = "LoseObj";
-    box->transform().localScale =
-        vertical ? Vector3{cross, std::fabs(d.y), 1} : Vector3{std::fabs(d.x), cross, 1};
-    box->transform().localPosition =
-        vertical ? Vector3{0, d.y * 0.5f, 0} : Vector3{d.x * 0.5f, 0, 0};
+    box->transform().SetLocalScale(vertical ? Vector3{cross, std::fabs(d.y), 1}
+                                            : Vector3{std::fabs(d.x), cross, 1});
+    box->transform().SetLocalPosition(vertical ? Vector3{0, d.y * 0.5f, 0}
+                                               : Vector3{d.x * 0.5f, 0, 0});
     box->AddComponent<BoxCollider>()->isTrigger = true;
     box->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box();
     auto* look = box->AddComponent<MeshRenderer>();
@@ -738,7 +738,7 @@ class Builder {
     std::vector<Vector2> points = map_.WorldPoints(*o);
     for (std::size_t i = 0; i < points.size(); ++i) {
       GameObject* p = engine_.CreateGameObject("point" + std::to_string(i), &hint->transform());
-      p->transform().localPosition = {points[i].x, points[i].y, 0};
+      p->transform().SetLocalPosition({points[i].x, points[i].y, 0});
       positions.push_back(p->transform().position());
     }
     line->SetPositions(std::move(positions));
@@ -761,7 +761,7 @@ class Builder {
     }
     if (!o) return;
     MapPlacement p = map_.Place(*o);
-    character->transform().localPosition = {p.position.x, p.position.y, 0};
+    character->transform().SetLocalPosition({p.position.x, p.position.y, 0});
     Finish(*character, *o);
   }
 

@@ -150,7 +150,7 @@ void HandControl::BeginReturn() {
     _levelmanager->charController->PlayCloseIdea();
   if (DataParam::isDone == 1 && currentObj && posOriginal) {
     currentObj->transform().SetParent(&posOriginal->transform(), false);
-    currentObj->transform().localPosition = {0, 0, 0};
+    currentObj->transform().SetLocalPosition({0, 0, 0});
     if (auto* c = currentObj->GetComponent<Collider>()) c->SetEnabled(false);
   } else if (DataParam::isDone == 2 && hero && backEnd) {
     hero->transform().SetParent(&backEnd->transform(), true);
@@ -275,7 +275,7 @@ void HandControl::OnTriggerEnter(Collider& other) {
     currentObj = o.ref();
     if (posOriginal) {
       o.transform().SetParent(&posOriginal->transform(), false);
-      o.transform().localPosition = {0, 0, 0};
+      o.transform().SetLocalPosition({0, 0, 0});
     }
     ++countCatch;
     other.SetEnabled(false);

@@ -206,8 +206,8 @@ TEST_F(SkeletonTest, AttachmentKeysSwitchWhenPassedAndCodeChangesStayUntilThen) 
 
 TEST_F(SkeletonTest, DrawablesFollowBonesObjectAndDrawOrder) {
   Transform& t = sa->transform();
-  t.localPosition = {10, 5, -0.1f};
-  t.localScale = {2, 2, 1};
+  t.SetLocalPosition({10, 5, -0.1f});
+  t.SetLocalScale({2, 2, 1});
   sa->state().SetAnimation(0, "reach", false);
   Run(0.5);  // the arm has turned 45 degrees
 

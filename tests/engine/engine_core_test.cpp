@@ -306,11 +306,11 @@ TEST_F(EngineTest, LoggerSwitchedOffWritesNothing) {
 
 TEST_F(EngineTest, TransformsComposeParentPoses) {
   GameObject* parent = engine->CreateGameObject("parent");
-  parent->transform().localPosition = {1, 2, 0};
-  parent->transform().localRotation = Quaternion::Euler(0, 0, 90);
-  parent->transform().localScale = {2, 2, 1};
+  parent->transform().SetLocalPosition({1, 2, 0});
+  parent->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
+  parent->transform().SetLocalScale({2, 2, 1});
   GameObject* child = engine->CreateGameObject("child", &parent->transform());
-  child->transform().localPosition = {1, 0, 0};
+  child->transform().SetLocalPosition({1, 0, 0});
   Vector3 world = child->transform().position();
   EXPECT_NEAR(world.x, 1, 1e-5);
   EXPECT_NEAR(world.y, 4, 1e-5);

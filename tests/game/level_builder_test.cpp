@@ -274,8 +274,8 @@ TEST_F(LevelBuilderTest, KindsWithMovingPartsGetTheirLines) {
   // The stretching box hangs from its fixed end and reaches the head, 2 units above.
   GameObject& box = Child(Child(lose, "point12"), "box");
   EXPECT_EQ(box.tag, "LoseObj");
-  EXPECT_NEAR(box.transform().localScale.y, 2, 1e-5f);
-  EXPECT_NEAR(box.transform().localPosition.y, 1, 1e-5f);
+  EXPECT_NEAR(box.transform().localScale().y, 2, 1e-5f);
+  EXPECT_NEAR(box.transform().localPosition().y, 1, 1e-5f);
   // A shooter finds its projectile through its object property.
   GameObject* projectile =
       Child(lose, "shooter3").GetComponent<MapProperties>()->GetObject("objectLost");

@@ -99,7 +99,7 @@ class RopeEdgeIndexTest : public ::testing::TestWithParam<Case> {
     if (!object_) {
       mesh_ = c.mesh();
       object_ = engine_.CreateGameObject("obstacle");
-      object_->transform().localRotation = Quaternion::Euler(0, 0, c.turn);
+      object_->transform().SetLocalRotation(Quaternion::Euler(0, 0, c.turn));
       object_->AddComponent<MeshFilter>()->sharedMesh = mesh_;
       object_->AddComponent<MeshRenderer>();
       object_->AddComponent<BoxCollider>()->size = {4, 4, 1};

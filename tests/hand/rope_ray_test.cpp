@@ -48,7 +48,7 @@ TEST(RopeRayTest, TheArmSeesPastAGoalToTheCrateBehindIt) {
   goal->AddComponent<BoxCollider>()->isTrigger = true;
   GameObject* crate = engine.CreateGameObject("crate");
   crate->tag = "boxnormal";
-  crate->transform().localPosition = {0, 2, 0};
+  crate->transform().SetLocalPosition({0, 2, 0});
   crate->AddComponent<BoxCollider>();
   crate->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({1, 1});
   crate->AddComponent<MeshRenderer>();

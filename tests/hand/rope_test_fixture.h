@@ -29,7 +29,7 @@ class RopeTest : public ::testing::Test {
 
   GameObject* Point(const char* name, Vector3 at) {
     GameObject* o = engine.CreateGameObject(name);
-    o->transform().localPosition = at;
+    o->transform().SetLocalPosition(at);
     return o;
   }
 

@@ -44,7 +44,7 @@ TEST_F(RopeTest, DeepSweepPullsTheArmOverTheFaceItCameFrom) {
     // One sweep step: the straight arm lands across the middle of the 2 x 2 block at once.
     MakeRope(Point("shoulder", {-4, c.to, 0}), hand, [](Rope& r) { r.Threshold = 100; });
     Frames();
-    hand->transform().localPosition = {4, c.to, 0};
+    hand->transform().SetLocalPosition({4, c.to, 0});
     Frames();
     std::vector<Vector3> bends = Bends(*rope);
     ASSERT_GE(bends.size(), 2u);  // both corners of the near face, maybe with cut points between
@@ -88,7 +88,7 @@ TEST_F(RopeTest, PathFoldingBackAlongThePreviousPieceIsRejected) {
     Piece* piece = Bend(rope->_frontPiece.get(), Point("peg", {0, 0.6f, 0}), {});
     // The piece from the peg swings up across the block in one step; its string runs from the
     // peg under the block's bottom face, back the way the previous piece came.
-    hand->transform().localPosition = {-5, 5, 0};
+    hand->transform().SetLocalPosition({-5, 5, 0});
     piece->BackBandPoint->SetPointInWorldSpace(0);
     PieceInfo info = piece->MakePieceInfo();
     Vector3 along = info.BackBandPoint - info.FrontBandPoint;
@@ -111,7 +111,7 @@ TEST_F(RopeTest, HandFlungRoundTheFarCornerBendsOverBothCorners) {
   // In one frame the hand passes the block's right face and ends below it on the left. The arm
   // first catches the top right corner; the piece from there to the hand would cut the block,
   // so that outer piece is searched again and bends over the bottom right corner too.
-  hand->transform().localPosition = {-1, -4, 0};
+  hand->transform().SetLocalPosition({-1, -4, 0});
   Frames();
   std::vector<Vector3> bends = Bends(*rope);
   ASSERT_EQ(bends.size(), 2u);
@@ -256,8 +256,8 @@ class RopeTwoPieceTest : public RopeTest {
     return o;
   }
   void Sweep() {
-    shoulder->transform().localPosition = {-3, 1.2f, 0};
-    hand->transform().localPosition = {3.6f, -0.8f, 0};
+    shoulder->transform().SetLocalPosition({-3, 1.2f, 0});
+    hand->transform().SetLocalPosition({3.6f, -0.8f, 0});
     Frames();
   }
   bool Carries(GameObject* object) const {

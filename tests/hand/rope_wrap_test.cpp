@@ -21,7 +21,7 @@ class RopeWrapTest : public RopeTest {
 };
 
 TEST_F(RopeWrapTest, SweepingDownAcrossTheBlockBendsOverTheCornerItCameFrom) {
-  hand->transform().localPosition = {3, -2, 0};
+  hand->transform().SetLocalPosition({3, -2, 0});
   Frames();
   ASSERT_EQ(rope->GetPiecesCount(), 2);
   EXPECT_EQ(level->GetLstPiece(), 1);
@@ -34,7 +34,7 @@ TEST_F(RopeWrapTest, SweepingDownAcrossTheBlockBendsOverTheCornerItCameFrom) {
     EXPECT_FALSE(rope->IsIntersection(p->FrontBandPoint->PositionInWorldSpace,
                                       p->BackBandPoint->PositionInWorldSpace, box));
   for (int i = 1; i <= 20; ++i) {  // and back up, the way a finger moves: the bend is released
-    hand->transform().localPosition = {3, -2 + 4.03f * i / 20, 0};
+    hand->transform().SetLocalPosition({3, -2 + 4.03f * i / 20, 0});
     Frames();
   }
   EXPECT_EQ(rope->GetPiecesCount(), 1);
@@ -47,7 +47,7 @@ TEST_F(RopeWrapTest, CancelledWrapLeavesThePieceStraight) {
     ++asked;
     e.Cancel = true;
   });
-  hand->transform().localPosition = {3, -2, 0};
+  hand->transform().SetLocalPosition({3, -2, 0});
   Frames();
   EXPECT_GT(asked, 0);
   EXPECT_EQ(rope->GetPiecesCount(), 1);
@@ -56,7 +56,7 @@ TEST_F(RopeWrapTest, CancelledWrapLeavesThePieceStraight) {
 TEST_F(RopeWrapTest, DeadlyObjectIsNeverWrappedWhileDragging) {
   box->tag = "LoseObj";
   DataParam::isDrag = true;
-  hand->transform().localPosition = {3, -2, 0};
+  hand->transform().SetLocalPosition({3, -2, 0});
   Frames();
   EXPECT_EQ(rope->GetPiecesCount(), 1);
 }
@@ -73,7 +73,7 @@ TEST_F(RopeWrapTest, SweepAcrossADeadlyObjectReportsTheLossOnceWithoutBending) {
   ASSERT_TRUE(GameController::instance);
   box->tag = "LoseObj";
   auto* deadly = box->AddComponent<CountingLose>();
-  hand->transform().localPosition = {3, -2, 0};
+  hand->transform().SetLocalPosition({3, -2, 0});
   Frames(3);
   EXPECT_EQ(deadly->losses, 1);  // the report ends the drag, so later sweeps stop early
   EXPECT_TRUE(DataParam::isDrag);
@@ -96,7 +96,7 @@ TEST_F(RopeTest, TooLongAContourGivesNoBend) {
     // One sweep step: the whole upper half of the outline lies behind the arm at once.
     MakeRope(Point("shoulder", {-3, 2, 0}), hand, [](Rope& r) { r.Threshold = 100; });
     Frames();
-    hand->transform().localPosition = {3, -2, 0};
+    hand->transform().SetLocalPosition({3, -2, 0});
     Frames();
     EXPECT_EQ(rope->GetPiecesCount() > 1, c.bends);
     engine.DestroyImmediate(&rope->gameObject());
