@@ -32,10 +32,10 @@ class BenchLevel {
     };
     for (int i = 0; i < 15; ++i) {
       auto* box = place("box")->AddComponent<BoxCollider>();
-      box->size = {size(random), size(random), 1};
+      box->SetSize({size(random), size(random), 1});
     }
     for (int i = 0; i < 15; ++i)
-      place("sphere")->AddComponent<SphereCollider>()->radius = size(random) / 2;
+      place("sphere")->AddComponent<SphereCollider>()->SetRadius(size(random) / 2);
     for (int i = 0; i < 20; ++i) {
       // A circle of n corners has 4n - 4 triangles: n from 4 to 501 gives 12 to 2,000.
       int corners = static_cast<int>(std::lround(4 * std::pow(501.0 / 4, i / 19.0)));

@@ -34,7 +34,7 @@ class SearchScene {
     object_ = engine_.CreateGameObject("disc");
     object_->AddComponent<MeshFilter>()->sharedMesh = mesh_;
     object_->AddComponent<MeshRenderer>();
-    object_->AddComponent<BoxCollider>()->size = {2, 2, 1};
+    object_->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
     // From below the contour runs against the triangle order, the scan's costly direction.
     float up = sweep == kShallowFromBelow || sweep == kDeepFromBelow ? -1.0f : 1.0f;
     float height = sweep >= kDeep
@@ -116,7 +116,7 @@ class FrameScene {
         box->tag = "boxnormal";
         box->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({1, 1});
         box->AddComponent<MeshRenderer>();
-        box->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        box->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
         if ((row + column) % 3 == 0) moving_.push_back(box);
       }
     GameObject* shoulder = engine_.CreateGameObject("shoulder");

@@ -92,7 +92,7 @@ class WorstArm {
     box->tag = tag;
     box->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({1, 1});
     box->AddComponent<MeshRenderer>();
-    box->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    box->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
     return box;
   }
 

@@ -43,6 +43,7 @@ Engine::~Engine() {
   graveyard_.clear();
   components_.clear();
   systems_.clear();
+  systemSlots_.clear();
   http_.reset();
   if (g_current == this) g_current = nullptr;
 }
@@ -53,6 +54,11 @@ Engine& Engine::Current() {
 }
 Engine* Engine::CurrentOrNull() {
   return g_current;
+}
+
+std::size_t Engine::NewSystemSlot() {
+  static std::size_t next = 0;
+  return next++;
 }
 
 // ---------------------------------------------------------------- objects

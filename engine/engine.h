@@ -147,11 +147,15 @@ class Engine {
   // The engine's system of this type, created on first use.
   template <class T>
   T& GetSystem() {
-    for (auto& [type, system] : systems_)
-      if (type == std::type_index(typeid(T))) return static_cast<T&>(*system);
+    // Asked on every ray cast and every sound: a slot per type, not a search by type name.
+    static const std::size_t slot = NewSystemSlot();
+    if (slot < systemSlots_.size() && systemSlots_[slot])
+      return static_cast<T&>(*systemSlots_[slot]);
     auto created = std::make_unique<T>(*this);
     T& ref = *created;
     systems_.emplace_back(std::type_index(typeid(T)), std::move(created));
+    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = &ref;
     return ref;
   }
 
@@ -175,6 +179,9 @@ class Engine {
     Routine::Handle root;
   };
 
+  // A number for each system type, the same in every engine of the process; it only places the
+  // type's entry in systemSlots_ and orders nothing.
+  static std::size_t NewSystemSlot();
   void ComponentAttached(Component& c);
   void ActivateComponent(Component& c);
   void DeactivateComponent(Component& c);
@@ -230,6 +237,7 @@ class Engine {
   std::shared_ptr<AsyncOperation> pendingAsync_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  std::vector<EngineSystem*> systemSlots_;  // by NewSystemSlot() number
   std::vector<PointerEvent> pointerQueue_;
   std::vector<PointerEvent> pointerThisFrame_;
   PointerState pointer_;

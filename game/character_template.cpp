@@ -72,7 +72,7 @@ void AddHandBody(GameObject& handRoot, HandControl& hand) {
   body->isKinematic = true;
   body->useGravity = false;
   auto* box = handRoot.AddComponent<BoxCollider>();
-  box->size = {0.5f, 0.4f, 1};
+  box->SetSize({0.5f, 0.4f, 1});
   hand.box = box;
 }
 

@@ -560,7 +560,7 @@ class Builder {
     Vector2 size = map_.Place(o).size;
     if (o.shape == MapShape::Rectangle) {
       auto* box = g.AddComponent<BoxCollider>();
-      box->size = {size.x, size.y, 1};
+      box->SetSize({size.x, size.y, 1});
       c = box;
     } else if (o.shape == MapShape::Polygon) {
       auto mesh = ShapeMesh(o, 0);
@@ -570,7 +570,7 @@ class Builder {
       c = meshCollider;
     } else {
       auto* sphere = g.AddComponent<SphereCollider>();
-      sphere->radius = o.shape == MapShape::Point ? pointSize * 0.5f : size.x * 0.5f;
+      sphere->SetRadius(o.shape == MapShape::Point ? pointSize * 0.5f : size.x * 0.5f);
       c = sphere;
     }
     c->isTrigger = true;

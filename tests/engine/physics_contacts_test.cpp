@@ -58,14 +58,14 @@ class ContactTest : public ::testing::Test {
   BoxCollider* Box(const std::string& name, Vector3 position, Vector3 size, bool body = false,
                    bool trigger = false) {
     auto* box = Object(name, position, body)->AddComponent<BoxCollider>();
-    box->size = size;
+    box->SetSize(size);
     box->isTrigger = trigger;
     return box;
   }
   SphereCollider* Sphere(const std::string& name, Vector3 position, float radius, bool body = false,
                          bool trigger = false) {
     auto* sphere = Object(name, position, body)->AddComponent<SphereCollider>();
-    sphere->radius = radius;
+    sphere->SetRadius(radius);
     sphere->isTrigger = trigger;
     return sphere;
   }

@@ -39,12 +39,12 @@ class RaycastTest : public ::testing::TestWithParam<bool> {
   }
   BoxCollider* Box(const std::string& name, Vector3 position, Vector3 size, float zDegrees = 0) {
     auto* box = Object(name, position, zDegrees)->AddComponent<BoxCollider>();
-    box->size = size;
+    box->SetSize(size);
     return box;
   }
   SphereCollider* Sphere(const std::string& name, Vector3 position, float radius) {
     auto* sphere = Object(name, position)->AddComponent<SphereCollider>();
-    sphere->radius = radius;
+    sphere->SetRadius(radius);
     return sphere;
   }
   MeshCollider* MeshObject(const std::string& name, Vector3 position, std::shared_ptr<Mesh> mesh,

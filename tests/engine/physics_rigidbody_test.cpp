@@ -108,7 +108,7 @@ TEST_F(RigidbodyTest, InertiaFollowsTheColliderSizeAndScale) {
   Rigidbody* body = Body();
   body->mass = 3;
   auto* box = body->gameObject().AddComponent<BoxCollider>();
-  box->size = {2, 1, 1};
+  box->SetSize({2, 1, 1});
   body->transform().SetLocalScale({1, 4, 1});
   Vector3 inertia = body->inertiaTensor();
   EXPECT_NEAR(inertia.z, 3 * (4 + 16) / 12.0f, 1e-5f);

@@ -223,7 +223,7 @@ TEST_F(LevelBuilderTest, DeadlyObjectsAndGoalsAreTaggedTriggersOfTheirDrawnShape
   auto* spikes = Child(lose, "spikes").GetComponent<MapProperties>();
   EXPECT_EQ(spikes->GetString("loseAnimName", ""), "finishToLose2");
   EXPECT_TRUE(spikes->GetBool("disableWhenLose", false));
-  EXPECT_EQ(dynamic_cast<BoxCollider*>(Child(lose, "spikes").GetComponent<Collider>())->size,
+  EXPECT_EQ(dynamic_cast<BoxCollider*>(Child(lose, "spikes").GetComponent<Collider>())->size(),
             Vector3(2, 0.5f, 1));
   auto* sawProps = Child(lose, "saw").GetComponent<MapProperties>();
   EXPECT_EQ(sawProps->GetInt("typeObj", 0), 1);

@@ -308,7 +308,7 @@ TEST_F(HandTest, ADeadlyTouchLosesOnceAtTheClosestBoundsPoint) {
   auto* lose = spikes->AddComponent<ObjectLose>();
   lose->loseAnimName = "finishToLose2";
   auto* collider = spikes->AddComponent<BoxCollider>();
-  collider->size = {2, 2, 1};
+  collider->SetSize({2, 2, 1});
   collider->isTrigger = true;
   GameObject* effect = engine.CreateGameObject("effect");
   effect->SetActive(false);

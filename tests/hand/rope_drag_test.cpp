@@ -48,7 +48,7 @@ class RopeDragTest : public RopeTest {
     GameObject* o = Box(at);
     o->transform().SetLocalRotation(Quaternion::Euler(0, 0, turn));
     o->GetComponent<MeshFilter>()->sharedMesh = Mesh::Box(size);
-    o->GetComponent<BoxCollider>()->size = {size.x, size.y, 1};
+    o->GetComponent<BoxCollider>()->SetSize({size.x, size.y, 1});
     boxes.push_back({o, size * 0.5f});
     return o;
   }

@@ -102,7 +102,7 @@ class RopeEdgeIndexTest : public ::testing::TestWithParam<Case> {
       object_->transform().SetLocalRotation(Quaternion::Euler(0, 0, c.turn));
       object_->AddComponent<MeshFilter>()->sharedMesh = mesh_;
       object_->AddComponent<MeshRenderer>();
-      object_->AddComponent<BoxCollider>()->size = {4, 4, 1};
+      object_->AddComponent<BoxCollider>()->SetSize({4, 4, 1});
     }
     PieceInfo info;
     info.FrontBandPoint = {3, c.height, 0};

@@ -27,7 +27,7 @@ TEST(RopeRayTest, AnOffBeamIsNotThereForTheArm) {
     GameObject* beam = engine.CreateGameObject("beam");
     beam->tag = c.tag;
     auto* box = beam->AddComponent<BoxCollider>();
-    box->size = {2, 0.1f, 1};
+    box->SetSize({2, 0.1f, 1});
     box->isTrigger = c.trigger;
     beam->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({2, 0.1f});
     beam->AddComponent<MeshRenderer>()->SetEnabled(false);

@@ -54,7 +54,7 @@ class RopeTest : public ::testing::Test {
     o->tag = "boxnormal";
     o->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({2, 2});
     o->AddComponent<MeshRenderer>();
-    o->AddComponent<BoxCollider>()->size = {2, 2, 1};
+    o->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
     o->AddComponent<BoxDetectedWrap>();
     return o;
   }

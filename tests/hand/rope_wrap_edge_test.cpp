@@ -80,7 +80,7 @@ TEST_F(RopeTest, PathFoldingBackAlongThePreviousPieceIsRejected) {
   GameObject* block = Point("block", {-2, 1, 0});
   block->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({2, 1});
   block->AddComponent<MeshRenderer>();
-  block->AddComponent<BoxCollider>()->size = {2, 1, 1};
+  block->AddComponent<BoxCollider>()->SetSize({2, 1, 1});
   for (auto c : cases) {
     SCOPED_TRACE(c.shoulderY);
     GameObject* hand = Point("hand", {-5, -1, 0});
@@ -165,7 +165,7 @@ class RopeSearchTest : public ::testing::Test {
     object = engine.CreateGameObject("blocks");
     object->AddComponent<MeshFilter>()->sharedMesh = mesh;
     object->AddComponent<MeshRenderer>();
-    object->AddComponent<BoxCollider>()->size = {2, 8, 1};
+    object->AddComponent<BoxCollider>()->SetSize({2, 8, 1});
     info.FrontBandPoint = {3, 0.2f, 0};
     info.BackBandPoint = {-3, 0.2f, 0};
     info.PrevFrontBandPoint = {3, 1.7f, 0};
@@ -252,7 +252,7 @@ class RopeTwoPieceTest : public RopeTest {
   GameObject* SmallBox(Vector3 at, float size) {
     GameObject* o = Box(at);
     o->GetComponent<MeshFilter>()->sharedMesh = Mesh::Box({size, size});
-    o->GetComponent<BoxCollider>()->size = {size, size, 1};
+    o->GetComponent<BoxCollider>()->SetSize({size, size, 1});
     return o;
   }
   void Sweep() {

@@ -91,7 +91,7 @@ TEST_F(RopeTest, TooLongAContourGivesNoBend) {
     GameObject* disc = Point("disc", {0, 0, 0});
     disc->AddComponent<MeshFilter>()->sharedMesh = Mesh::Circle(1, c.segments);
     disc->AddComponent<MeshRenderer>();
-    disc->AddComponent<BoxCollider>()->size = {2, 2, 1};
+    disc->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
     GameObject* hand = Point("hand", {3, 2.03f, 0});
     // One sweep step: the whole upper half of the outline lies behind the arm at once.
     MakeRope(Point("shoulder", {-3, 2, 0}), hand, [](Rope& r) { r.Threshold = 100; });
