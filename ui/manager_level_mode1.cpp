@@ -1,11 +1,11 @@
 #include "ui/manager_level_mode1.h"
 
 #include "ads/ads_controller.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
 #include "engine/engine.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
-#include "game/data_param.h"
 #include "ui/manager_slot_level.h"
 #include "ui/menu_controller.h"
 #include "ui/music_controller.h"
