@@ -5,6 +5,7 @@
 #include "engine/audio/clip_library.h"
 #include "engine/engine.h"
 #include "engine/ui/event_system.h"
+#include "ui/clip_synth.h"
 
 namespace wrapple {
 
@@ -33,7 +34,7 @@ void MusicController::Configure(const nlohmann::json& values) {
   soundpopUpWin = AddSource(e, me, "soundpopUpWin", false);
   soundfinishToWin = AddSource(e, me, "soundfinishToWin", false);
 
-  ClipLibrary& library = e.GetSystem<ClipLibrary>();
+  ClipLibrary& library = GameClips(e);
   auto clip = [&](const char* member) -> AudioClipPtr {
     std::string name;
     Config::Read(values, "MusicController", member, name);
