@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/data_param.h"
+#include "engine/check.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_mask.h"
@@ -336,10 +337,7 @@ void RopeBase::CutRope(float length, Direction dir) {
     _initialLength -= length;
     return;
   }
-  if (length < 0) {
-    Debug::LogWarning("Negative values of length parameter not allowed.");
-    return;
-  }
+  WRAPPLE_BAD_DATA_IF(length < 0, Warning, "Negative values of length parameter not allowed.");
   CutRopeNotAnchoring(length, dir);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/ui_properties.h"
 
 #include "data/data_param.h"
+#include "engine/check.h"
 #include "engine/engine.h"
 #include "ui/later_popups.h"
 #include "ui/warning_internet_panel.h"
@@ -17,10 +18,7 @@ UIProperties* UIProperties::OfScene(Engine& engine) {
 
 PopUpProperties* UIProperties::Instantiate(const std::string& path) {
   GameObject* object = engine().Instantiate(path, parentPopUp);
-  if (!object) {
-    Debug::LogError("=====No popup template at " + path + "=====");
-    return nullptr;
-  }
+  WRAPPLE_BAD_DATA_IF(!object, Error, "=====No popup template at " + path + "=====", nullptr);
   auto* popup = object->GetComponent<PopUpProperties>();
   if (!popup) {
     Debug::LogError("=====Template " + path + " is not a popup=====");
