@@ -5,7 +5,7 @@
 #include "game/level_builder.h"
 #include "game/level_manager.h"
 #include "game/map_properties.h"
-#include "hand/obstacle_attach.h"
+#include "game/obstacle_attach.h"
 
 namespace wrapple {
 
