@@ -1,5 +1,6 @@
-// The rope's wrap search on meshes from a few to many triangles, with the edge cache's plain
-// scan against its end point index, and a whole rope frame with many bends.
+// The rope's wrap search on meshes from a few to many triangles: the literal search (every
+// triangle into the edge cache, its plain scan or its end point index, ray casts that test every
+// triangle) against the walk over the mesh's own index; and a whole rope frame with many bends.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,9 +50,10 @@ class SearchScene {
     third_ = hit_.Point + Vector3{0, up, 0};
   }
 
-  std::vector<std::shared_ptr<WrapPoint>> Find(NeighbourSearch search, size_t* crossPoints) {
+  std::vector<std::shared_ptr<WrapPoint>> Find(NeighbourSearch search, bool meshIndex,
+                                               size_t* crossPoints) {
     WrapPathFinder finder(*object_, info_, hit_, third_, mesh_->triangles, mesh_->vertices, 0.01f,
-                          search);
+                          search, meshIndex ? &mesh_->Index() : nullptr);
     auto path = finder.Find();
     *crossPoints = finder.crossPoints().size();
     return path;
@@ -67,14 +69,18 @@ class SearchScene {
   Vector3 third_;
 };
 
-void WrapSearch(benchmark::State& state, NeighbourSearch search) {
+void WrapSearch(benchmark::State& state, NeighbourSearch search, bool meshIndex) {
   SearchScene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   size_t crossPoints = 0, pathPoints = 0;
+  // The literal search's ray casts test every triangle too.
+  Geometry::useMeshIndex = meshIndex;
+  scene.Find(search, meshIndex, &crossPoints);  // the index is built once per mesh, not timed
   for (auto _ : state) {
-    auto path = scene.Find(search, &crossPoints);
+    auto path = scene.Find(search, meshIndex, &crossPoints);
     pathPoints = path.size();
     benchmark::DoNotOptimize(path.data());
   }
+  Geometry::useMeshIndex = true;
   state.counters["triangles"] = scene.triangles();
   state.counters["cutPoints"] = static_cast<double>(crossPoints);
   state.counters["pathPoints"] = static_cast<double>(pathPoints);
@@ -89,17 +95,21 @@ void MeshSizes(benchmark::internal::Benchmark* b) {
 }
 
 void BM_WrapSearchScan(benchmark::State& state) {
-  WrapSearch(state, NeighbourSearch::kScan);
+  WrapSearch(state, NeighbourSearch::kScan, false);
 }
 void BM_WrapSearchIndexed(benchmark::State& state) {
-  WrapSearch(state, NeighbourSearch::kIndexed);
+  WrapSearch(state, NeighbourSearch::kIndexed, false);
 }
 void BM_WrapSearchAuto(benchmark::State& state) {
-  WrapSearch(state, NeighbourSearch::kAuto);
+  WrapSearch(state, NeighbourSearch::kAuto, false);
+}
+void BM_WrapSearchMeshIndex(benchmark::State& state) {
+  WrapSearch(state, NeighbourSearch::kAuto, true);
 }
 BENCHMARK(BM_WrapSearchScan)->Apply(MeshSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WrapSearchAuto)->Apply(MeshSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WrapSearchIndexed)->Apply(MeshSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WrapSearchMeshIndex)->Apply(MeshSizes)->Unit(benchmark::kMicrosecond);
 
 // An arm drawn through a field of boxes, some of which slide up and down through it, so every
 // frame sweeps pieces across boxes and bends or unbends them.

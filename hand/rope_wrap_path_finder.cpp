@@ -144,21 +144,56 @@ void WrapPathFinder::BuildIndex() {
 
 // ---- the walk over the mesh index: the same groups as the edge cache, made as they are reached
 
+namespace {
+size_t HashTriangle(int triangle, size_t mask) {
+  return (static_cast<size_t>(triangle) * 0x9E3779B97F4A7C15ull >> 17) & mask;
+}
+}  // namespace
+
+const WrapPathFinder::Looked* WrapPathFinder::Find(int triangle) const {
+  if (looked_.empty()) return nullptr;
+  size_t mask = looked_.size() - 1;
+  for (size_t i = HashTriangle(triangle, mask);; i = (i + 1) & mask) {
+    if (looked_[i].triangle == triangle) return &looked_[i];
+    if (looked_[i].triangle < 0) return nullptr;
+  }
+}
+
+WrapPathFinder::Looked* WrapPathFinder::Lookup(int triangle) {
+  if (2 * (lookedCount_ + 1) > looked_.size()) {
+    std::vector<Looked> old = std::move(looked_);
+    looked_.assign(std::max<size_t>(64, 2 * old.size()), Looked{});
+    lookedCount_ = 0;
+    for (const Looked& l : old)
+      if (l.triangle >= 0) *Lookup(l.triangle) = l;
+  }
+  size_t mask = looked_.size() - 1;
+  for (size_t i = HashTriangle(triangle, mask);; i = (i + 1) & mask) {
+    if (looked_[i].triangle == triangle) return &looked_[i];
+    if (looked_[i].triangle < 0) {
+      looked_[i].triangle = triangle;
+      ++lookedCount_;
+      return &looked_[i];
+    }
+  }
+}
+
 const WrapPathFinder::Group& WrapPathFinder::GroupAt(int group) const {
   if (!index_) return _edgeCache[static_cast<size_t>(group)];
-  return indexedGroups_[static_cast<size_t>(groupOfTriangle_.at(group))];
+  return indexedGroups_[static_cast<size_t>(Find(group)->slot)];
 }
 
 bool WrapPathFinder::HasGroup(int group) const {
   if (!index_) return group >= 0 && group < static_cast<int>(_edgeCache.size());
-  auto it = groupOfTriangle_.find(group);
-  return it != groupOfTriangle_.end() && it->second >= 0;
+  const Looked* l = group >= 0 ? Find(group) : nullptr;
+  return l && l->slot >= 0;
 }
 
 int WrapPathFinder::IndexedGroup(int k) {
   if (k < 0 || k >= index_->triangleCount()) return kNoGroup;
-  auto [it, fresh] = groupOfTriangle_.try_emplace(k, -1);
-  if (!fresh) return it->second >= 0 ? k : kNoGroup;
+  size_t before = lookedCount_;
+  Looked* it = Lookup(k);
+  if (lookedCount_ == before) return it->slot >= 0 ? k : kNoGroup;
   // What BuildEdgeCache does for triangle k.
   Vector3 v[3] = {_vertices[static_cast<size_t>(_triangles[3 * k])],
                   _vertices[static_cast<size_t>(_triangles[3 * k + 1])],
@@ -175,7 +210,7 @@ int WrapPathFinder::IndexedGroup(int k) {
   }
   bool degenerate = Same(v[0], v[1]) || Same(v[1], v[2]) || Same(v[0], v[2]);
   if (degenerate || count == 0) return kNoGroup;
-  it->second = static_cast<int>(indexedGroups_.size());
+  it->slot = static_cast<int>(indexedGroups_.size());
   indexedGroups_.push_back(group);
   return k;
 }

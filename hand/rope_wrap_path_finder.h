@@ -3,7 +3,6 @@
 #include <array>
 #include <deque>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -106,9 +105,18 @@ class WrapPathFinder {
   };
   std::vector<int> bucketHeads_;
   std::vector<IndexEntry> indexEntries_;
-  size_t scanned_ = 0;                            // groups looked at by scans so far
-  const MeshIndex* index_ = nullptr;              // set only when the walk over it is used
-  std::unordered_map<int, int> groupOfTriangle_;  // into indexedGroups_; -1: none
+  size_t scanned_ = 0;                // groups looked at by scans so far
+  const MeshIndex* index_ = nullptr;  // set only when the walk over it is used
+  // Triangles looked at so far, hashed with open addressing: {triangle, slot in indexedGroups_
+  // or -1 for none}; a triangle of -1 marks a free entry. A search looks at a few dozen.
+  struct Looked {
+    int triangle = -1;
+    int slot = -1;
+  };
+  Looked* Lookup(int triangle);
+  const Looked* Find(int triangle) const;
+  std::vector<Looked> looked_;
+  size_t lookedCount_ = 0;
   std::vector<Group> indexedGroups_;
 };
 

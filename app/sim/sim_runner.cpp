@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -258,7 +259,9 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.screenWidth = scenario.screenWidth;
   launch.screenHeight = scenario.screenHeight;
   launch.online = scenario.online;
+  auto launchStart = std::chrono::steady_clock::now();
   auto engine = LaunchGame(launch);
+  auto loopStart = std::chrono::steady_clock::now();
   engine->application().SetUrlOpener([](const std::string&) { return true; });
 
   SimRun run(scenario, options, *engine, errors);
@@ -274,6 +277,12 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
     }
     if (!going || now >= scenario.until - 1e-9 || engine->application().quitRequested()) break;
     run.Frame(frame);
+    if (options.stats) ++options.stats->frames;
+  }
+  if (options.stats) {
+    auto loopEnd = std::chrono::steady_clock::now();
+    options.stats->launchSeconds += std::chrono::duration<double>(loopStart - launchStart).count();
+    options.stats->loopSeconds += std::chrono::duration<double>(loopEnd - loopStart).count();
   }
 
   nlohmann::ordered_json store = nlohmann::ordered_json::object();

@@ -17,8 +17,14 @@ constexpr std::size_t kMaxCut = 12;
 // Convex hull (counter-clockwise) of a few points, as closed outline segments into `out`.
 void Hull(Vector2* p, std::size_t count, CrossSection& out) {
   std::vector<CrossSection::Segment>& segments = out.BeginOutline();
-  std::sort(p, p + count,
-            [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  // A stable insertion sort: for so few points what std::sort does too, in the same order.
+  auto less = [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  for (std::size_t i = 1; i < count; ++i) {
+    Vector2 v = p[i];
+    std::size_t j = i;
+    for (; j > 0 && less(v, p[j - 1]); --j) p[j] = p[j - 1];
+    p[j] = v;
+  }
   count = static_cast<std::size_t>(std::unique(p, p + count) - p);
   if (count < 3) return out.EndOutline();
   Vector2 h[2 * kMaxCut];

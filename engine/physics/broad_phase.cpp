@@ -29,30 +29,6 @@ float MarginFor(float value) {
 
 }  // namespace
 
-bool BroadPhase::SlabHit(const Node& n, Vector3 origin, Vector3 direction, Vector3 inverse,
-                         float maxDistance) {
-  // The same slab test as Bounds::IntersectRay, on the node's box: a box that holds a smaller
-  // one passes whenever the smaller one does.
-  float lo = 0, hi = maxDistance;
-  const float o[3] = {origin.x, origin.y, origin.z};
-  const float d[3] = {direction.x, direction.y, direction.z};
-  const float inv[3] = {inverse.x, inverse.y, inverse.z};
-  const float a[3] = {n.lo.x, n.lo.y, n.lo.z};
-  const float b[3] = {n.hi.x, n.hi.y, n.hi.z};
-  for (int i = 0; i < 3; ++i) {
-    if (d[i] == 0) {
-      if (o[i] < a[i] || o[i] > b[i]) return false;
-      continue;
-    }
-    float t1 = (a[i] - o[i]) * inv[i], t2 = (b[i] - o[i]) * inv[i];
-    if (t1 > t2) std::swap(t1, t2);
-    lo = std::max(lo, t1);
-    hi = std::min(hi, t2);
-    if (lo > hi) return false;
-  }
-  return true;
-}
-
 int BroadPhase::Allocate() {
   if (free_ < 0) {
     nodes_.emplace_back();

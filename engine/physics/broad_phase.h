@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -56,8 +58,8 @@ class BroadPhase {
   void RemoveLeaf(int leaf);
   int Balance(int node);
   void Fit(int node);
-  static bool SlabHit(const Node& n, Vector3 origin, Vector3 direction, Vector3 inverse,
-                      float maxDistance);
+  static bool SlabHit(const Node& n, const float* origin, const float* direction,
+                      const float* inverse, float maxDistance);
 
   std::vector<Node> nodes_;
   int root_ = -1;
@@ -70,19 +72,47 @@ template <class F>
 void BroadPhase::QueryRay(Vector3 origin, Vector3 direction, Vector3 inverse, float maxDistance,
                           F&& visit) const {
   if (root_ < 0) return;
-  stack_.clear();
-  stack_.push_back(root_);
-  while (!stack_.empty()) {
-    const Node& n = nodes_[static_cast<std::size_t>(stack_.back())];
-    stack_.pop_back();
-    if (!SlabHit(n, origin, direction, inverse, maxDistance)) continue;
+  // A balanced tree is shallow; the walk needs at most one entry per level and one more.
+  int local[64];
+  const bool deep = height() >= 62;
+  int* stack = local;
+  if (deep) stack_.resize(static_cast<std::size_t>(height()) + 2), stack = stack_.data();
+  int top = 0;
+  stack[top++] = root_;
+  const float o[3] = {origin.x, origin.y, origin.z};
+  const float d[3] = {direction.x, direction.y, direction.z};
+  const float inv[3] = {inverse.x, inverse.y, inverse.z};
+  while (top > 0) {
+    const Node& n = nodes_[static_cast<std::size_t>(stack[--top])];
+    if (!SlabHit(n, o, d, inv, maxDistance)) continue;
     if (n.leaf()) {
       visit(n.user);
       continue;
     }
-    stack_.push_back(n.child1);
-    stack_.push_back(n.child2);
+    stack[top++] = n.child1;
+    stack[top++] = n.child2;
   }
+}
+
+inline bool BroadPhase::SlabHit(const Node& n, const float* o, const float* d, const float* inv,
+                                float maxDistance) {
+  // The same slab test as Bounds::IntersectRay, on the node's box: a box that holds a smaller
+  // one passes whenever the smaller one does.
+  float lo = 0, hi = maxDistance;
+  const float a[3] = {n.lo.x, n.lo.y, n.lo.z};
+  const float b[3] = {n.hi.x, n.hi.y, n.hi.z};
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) {
+      if (o[i] < a[i] || o[i] > b[i]) return false;
+      continue;
+    }
+    float t1 = (a[i] - o[i]) * inv[i], t2 = (b[i] - o[i]) * inv[i];
+    if (t1 > t2) std::swap(t1, t2);
+    lo = std::max(lo, t1);
+    hi = std::min(hi, t2);
+    if (lo > hi) return false;
+  }
+  return true;
 }
 
 template <class F>

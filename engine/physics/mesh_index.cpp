@@ -13,6 +13,9 @@ namespace wrapple {
 namespace {
 
 constexpr int kLeafSize = 4;
+// Below this depth every split is at the median, so that no mesh makes a tree deeper than
+// MeshIndex::kMaxDepth.
+constexpr int kBalancedBelow = 40;
 // A search pays for the lists of shared edges only while an edge is shared a few times at most.
 constexpr std::size_t kMostSharedPerEdge = 16;
 
@@ -67,11 +70,12 @@ MeshIndex::MeshIndex(const Mesh& mesh) : mesh_(mesh) {
     centres_[static_cast<std::size_t>(k)] = sum;
   }
   nodes_.reserve(2 * static_cast<std::size_t>(triangleCount_) / kLeafSize + 1);
-  Build(0, triangleCount_);
+  Build(0, triangleCount_, 1);
   centres_ = {};
 }
 
-int MeshIndex::Build(int first, int count) {
+int MeshIndex::Build(int first, int count, int depth) {
+  depth_ = std::max(depth_, depth);
   int self = static_cast<int>(nodes_.size());
   constexpr float kBig = std::numeric_limits<float>::max();
   Node node{{kBig, kBig, kBig}, {-kBig, -kBig, -kBig}, first, count};
@@ -85,17 +89,86 @@ int MeshIndex::Build(int first, int count) {
   }
   nodes_.push_back(node);
   if (count <= kLeafSize) return self;
-  // Split at the median centre along the box's longest side.
-  Vector3 size = node.hi - node.lo;
-  int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
+  // The split, among a few planes along each axis, that leaves the least box surface for a
+  // search to meet (a mesh's flat caps then part from its sides early); the median along the
+  // longest side when no plane parts the centres.
+  constexpr int kBins = 8;
   auto begin = order_.begin() + first;
-  std::nth_element(begin, begin + count / 2, begin + count, [&](int l, int r) {
-    float cl = Axis(centres_[static_cast<std::size_t>(l)], axis);
-    float cr = Axis(centres_[static_cast<std::size_t>(r)], axis);
-    return cl < cr || (cl == cr && l < r);
-  });
-  Build(first, count / 2);
-  int second = Build(first + count / 2, count - count / 2);
+  float bestCost = std::numeric_limits<float>::max();
+  int bestAxis = -1;
+  float bestPlane = 0;
+  // Deep down, halves only: the tree stays shallow whatever the mesh.
+  for (int axis = 0; axis < 3 && depth < kBalancedBelow; ++axis) {
+    float lo = kBig, hi = -kBig;
+    for (int i = first; i < first + count; ++i) {
+      float c = Axis(centres_[static_cast<std::size_t>(order_[static_cast<std::size_t>(i)])], axis);
+      lo = std::min(lo, c);
+      hi = std::max(hi, c);
+    }
+    if (!(hi > lo)) continue;
+    struct Bin {
+      Vector3 lo{kBig, kBig, kBig}, hi{-kBig, -kBig, -kBig};
+      int count = 0;
+    } bins[kBins];
+    float scale = kBins / (hi - lo);
+    auto binOf = [&](int k) {
+      float c = Axis(centres_[static_cast<std::size_t>(k)], axis);
+      return std::clamp(static_cast<int>((c - lo) * scale), 0, kBins - 1);
+    };
+    for (int i = first; i < first + count; ++i) {
+      int k = order_[static_cast<std::size_t>(i)];
+      Bin& b = bins[binOf(k)];
+      ++b.count;
+      for (int c = 0; c < 3; ++c) {
+        Vector3 p = mesh_.vertices[static_cast<std::size_t>(mesh_.triangles[3 * k + c])];
+        b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z)};
+        b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z)};
+      }
+    }
+    auto area = [](Vector3 l, Vector3 h) {
+      Vector3 d = h - l;
+      return d.x * d.y + d.y * d.z + d.z * d.x;
+    };
+    for (int split = 1; split < kBins; ++split) {
+      Bin left, right;
+      for (int b = 0; b < kBins; ++b) {
+        Bin& side = b < split ? left : right;
+        if (bins[b].count == 0) continue;
+        side.count += bins[b].count;
+        side.lo = {std::min(side.lo.x, bins[b].lo.x), std::min(side.lo.y, bins[b].lo.y),
+                   std::min(side.lo.z, bins[b].lo.z)};
+        side.hi = {std::max(side.hi.x, bins[b].hi.x), std::max(side.hi.y, bins[b].hi.y),
+                   std::max(side.hi.z, bins[b].hi.z)};
+      }
+      if (left.count == 0 || right.count == 0) continue;
+      float cost = area(left.lo, left.hi) * static_cast<float>(left.count) +
+                   area(right.lo, right.hi) * static_cast<float>(right.count);
+      if (cost < bestCost) {
+        bestCost = cost;
+        bestAxis = axis;
+        bestPlane = lo + static_cast<float>(split) / scale;
+      }
+    }
+  }
+  int half = count / 2;
+  if (bestAxis >= 0) {
+    auto mid = std::partition(begin, begin + count, [&](int k) {
+      return Axis(centres_[static_cast<std::size_t>(k)], bestAxis) < bestPlane;
+    });
+    half = static_cast<int>(mid - begin);
+  }
+  if (half <= 0 || half >= count) {
+    Vector3 size = node.hi - node.lo;
+    int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
+    std::nth_element(begin, begin + count / 2, begin + count, [&](int l, int r) {
+      float cl = Axis(centres_[static_cast<std::size_t>(l)], axis);
+      float cr = Axis(centres_[static_cast<std::size_t>(r)], axis);
+      return cl < cr || (cl == cr && l < r);
+    });
+    half = count / 2;
+  }
+  Build(first, half, depth + 1);
+  int second = Build(first + half, count - half, depth + 1);
   nodes_[static_cast<std::size_t>(self)].first = second;
   nodes_[static_cast<std::size_t>(self)].count = 0;
   return self;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/check.h"
 #include "engine/math.h"
 
 namespace wrapple {
@@ -54,7 +55,7 @@ class MeshIndex {
     int first = 0;  // leaf: first entry of order_; inner: index of the second child
     int count = 0;  // triangles in a leaf; 0 for an inner node
   };
-  int Build(int first, int count);
+  int Build(int first, int count, int depth);
   bool Passes(const Node& node, const Rule* rules, int ruleCount) const;
   void BuildEdges(float sqrSame) const;
 
@@ -64,6 +65,7 @@ class MeshIndex {
   std::vector<int> order_;  // triangle numbers, leaves' runs
   std::vector<Vector3> centres_;
   std::vector<Node> nodes_;
+  int depth_ = 0;
 
   mutable bool edgesBuilt_ = false;
   mutable bool edgesUsable_ = false;
@@ -75,7 +77,10 @@ class MeshIndex {
 template <class F>
 void MeshIndex::ForEach(const Rule* rules, int ruleCount, F&& visit) const {
   if (nodes_.empty()) return;
-  int stack[64];
+  // The walk holds at most one node per level and one more; 40 levels of best splits and then
+  // halves of at most 2^31 triangles stay well inside.
+  int stack[128];
+  WRAPPLE_ASSERT(depth_ < 126, "MeshIndex: tree deeper than its walk can hold");
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {
