@@ -199,8 +199,13 @@ class Engine {
   void SwitchScenes();
   void DestroyNow(GameObject& object);
   void ActivateScene(const std::string& name);
+  // Calls Update (phase 0) or FixedUpdate (phase 1) of each component that is started, switched
+  // on and has its own version of the call, in creation order; the list changes only when a
+  // component is started, enabled, disabled or destroyed.
   template <class F>
-  void ForEachLiveComponent(F&& f);
+  void ForEachInPhase(int phase, F&& f);
+  // Puts the component in or out of the phase lists after a change of its state.
+  void RefreshPhases(Component& c);
   template <class F>
   void ForEachSystem(F&& f);
 
@@ -222,6 +227,12 @@ class Engine {
   std::vector<std::shared_ptr<GameObject>> graveyard_;
   std::vector<std::weak_ptr<Component>> components_;  // creation order: the call order
   std::vector<std::weak_ptr<Component>> pendingStart_;
+  // Something was added to pendingStart_ since a pass found none of it ready to start. A
+  // component becomes ready only by being switched on, which adds it, so otherwise a pass would
+  // start nothing and leave the list as it was.
+  bool startsMayBeReady_ = false;
+  std::vector<Component*> phases_[2];  // by creation serial
+  bool phaseChanged_[2] = {false, false};
   std::vector<std::weak_ptr<Component>> pendingAwake_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::weak_ptr<Component>> componentDestroyQueue_;

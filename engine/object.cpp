@@ -198,6 +198,7 @@ void Component::SetEnabled(bool enabled) {
     engine().ActivateComponent(*this);
   else if (enabledCalled_) {
     enabledCalled_ = false;
+    engine().RefreshPhases(*this);
     OnDisable();
   }
 }

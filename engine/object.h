@@ -167,8 +167,10 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
+  // The engine's own versions note that the component has nothing to do in that phase, and
+  // the engine stops calling it there.
+  virtual void FixedUpdate() { phaseUnused_[kFixedPhase] = true; }
+  virtual void Update() { phaseUnused_[kUpdatePhase] = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
@@ -186,8 +188,11 @@ class Component : public std::enable_shared_from_this<Component> {
  private:
   friend class GameObject;
   friend class Engine;
+  static constexpr int kUpdatePhase = 0, kFixedPhase = 1;
   GameObject* owner_ = nullptr;
   std::uint64_t serial_ = 0;
+  bool inPhase_[2] = {false, false};      // in the engine's list of that phase
+  bool phaseUnused_[2] = {false, false};  // the phase's call is Component's own, which does nothing
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
