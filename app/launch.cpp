@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "game/scenes.h"
+#include "app/scenes.h"
 
 namespace wrapple {
 

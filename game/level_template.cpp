@@ -11,7 +11,7 @@
 #include "game/level_manager.h"
 #include "game/level_schema.h"
 #include "game/map_properties.h"
-#include "hand/obstacle_attach.h"
+#include "game/obstacle_attach.h"
 
 namespace wrapple {
 

@@ -36,6 +36,14 @@ class UIProperties : public Component {
   void ShowShopPanel();
   void ShowRatePanel();
 
+  // What the scene's popups tell the controller of their scene. Fewer than five stars: the
+  // game scene thanks the player; a scene without a thank-you line says so in the log.
+  virtual void ThankForRating() { ReportNoThanks(); }
+  static void ReportNoThanks();
+  virtual void OnWarningInternetClosed() {}
+  // The controller of the scene in play, if any.
+  static UIProperties* OfScene(Engine& engine);
+
   // True when the device reports no network connection at all.
   bool CheckInterNet() const;
   // Every frame: the no-network warning while the remote switch asks for it and we are offline.

@@ -1,4 +1,4 @@
-#include "hand/object_lose.h"
+#include "game/object_lose.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/render/line_renderer.h"
-#include "hand/object_shot.h"
+#include "game/object_shot.h"
 
 namespace wrapple {
 
