@@ -1,4 +1,7 @@
-// wrapple: the game in a desktop window.
+// wrapple: the game in a desktop window. `--timings` prints how long start-up took, phase by
+// phase, once the first frame is on the screen.
+#include <chrono>
+#include <cstring>
 #include <iostream>
 
 #include "app/launch.h"
@@ -6,8 +9,16 @@
 #include "desktop/desktop_window.h"
 #include "desktop/sdl_image_decoder.h"
 
-int main() {
+int main(int argc, char** argv) {
+  using Clock = std::chrono::steady_clock;
+  bool timings = false;
+  for (int i = 1; i < argc; ++i) timings = timings || std::strcmp(argv[i], "--timings") == 0;
+  const Clock::time_point start = Clock::now();
+  auto ms = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+  };
   wrapple::DesktopWindow window;
+  const Clock::time_point windowReady = Clock::now();
   if (!window.ok()) {
     std::cerr << "wrapple: cannot open a window: " << window.error() << '\n';
     return 1;
@@ -17,12 +28,22 @@ int main() {
   options.storePath = wrapple::DesktopWindow::DataFolder() + "store.sqlite3";
   options.imageDecoder = std::make_shared<wrapple::SdlImageDecoder>();
   auto engine = wrapple::LaunchGame(options);
+  const Clock::time_point launched = Clock::now();
   engine->logger().AddSink([](wrapple::LogLevel level, const std::string& text) {
     std::cerr << "[" << wrapple::LogLevelName(level) << "] " << text << '\n';
   });
   engine->application().SetUrlOpener(wrapple::SpawnUrlOpener);
   wrapple::DesktopAudio audio;  // runs silent when there is no sound device
   audio.Attach(*engine);
+  const Clock::time_point audioReady = Clock::now();
+  if (timings)
+    window.onFirstFrame = [&] {
+      Clock::time_point drawn = Clock::now();
+      std::cerr << "wrapple: start-up " << ms(start, drawn) << " ms: window and renderer "
+                << ms(start, windowReady) << " ms, game and first scene "
+                << ms(windowReady, launched) << " ms, sound " << ms(launched, audioReady)
+                << " ms, first frame " << ms(audioReady, drawn) << " ms\n";
+    };
   window.Run(*engine, [&audio](bool minimised) { audio.SetDevicePaused(minimised); });
   return 0;
 }
