@@ -23,8 +23,8 @@ float Area(Vector3 lo, Vector3 hi) {
 }
 
 // The margin grows with the coordinates, so that it stays far above rounding anywhere.
-float MarginFor(float value) {
-  return BroadPhase::kMargin + 1e-5f * std::abs(value);
+float MarginFor(float value, float margin = BroadPhase::kMargin) {
+  return margin + 1e-5f * std::abs(value);
 }
 
 }  // namespace
@@ -51,8 +51,11 @@ int BroadPhase::Add(const Bounds& box, Collider* user) {
   int leaf = Allocate();
   Node& n = nodes_[static_cast<std::size_t>(leaf)];
   Vector3 lo = box.min(), hi = box.max();
-  n.lo = {lo.x - MarginFor(lo.x), lo.y - MarginFor(lo.y), lo.z - MarginFor(lo.z)};
-  n.hi = {hi.x + MarginFor(hi.x), hi.y + MarginFor(hi.y), hi.z + MarginFor(hi.z)};
+  constexpr float kStill = 1e-6f;
+  n.lo = {lo.x - MarginFor(lo.x, kStill), lo.y - MarginFor(lo.y, kStill),
+          lo.z - MarginFor(lo.z, kStill)};
+  n.hi = {hi.x + MarginFor(hi.x, kStill), hi.y + MarginFor(hi.y, kStill),
+          hi.z + MarginFor(hi.z, kStill)};
   n.user = user;
   InsertLeaf(leaf);
   ++leaves_;

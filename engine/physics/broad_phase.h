@@ -12,12 +12,13 @@ namespace wrapple {
 
 class Collider;
 
-// A dynamic bounding-volume tree over boxes: each leaf holds a box a little larger than what it
-// stands for (`kMargin` units, more for large coordinates), so that small moves change nothing
-// and a move out of it costs one removal and one insertion; inserting picks the sibling that
-// grows the tree's surface least and rotations keep it balanced. Queries are conservative: every
-// leaf whose true box meets the query is reported (with some that only come near), and callers
-// run their exact tests on what it reports.
+// A dynamic bounding-volume tree over boxes: a leaf that has moved holds a box a little larger
+// than what it stands for (`kMargin` units, more for large coordinates), so that small moves
+// change nothing and a move out of it costs one removal and one insertion; one that has not
+// moved yet (most of a level stands still) holds its box with only the room rounding needs;
+// inserting picks the sibling that grows the tree's surface least and rotations keep it balanced.
+// Queries are conservative: every leaf whose true box meets the query is reported (with some that
+// only come near), and callers run their exact tests on what it reports.
 class BroadPhase {
  public:
   static constexpr float kMargin = 0.1f;

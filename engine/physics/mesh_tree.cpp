@@ -56,7 +56,6 @@ int MeshTree::Build(const Mesh& mesh) {
   if (!triangles_.empty()) {
     nodes_.reserve(2 * triangles_.size() / kLeafSize + 1);
     BuildNode(0, static_cast<int>(triangles_.size()));
-    bounds_ = nodes_.front().box;
   }
   return dropped;
 }
@@ -64,16 +63,17 @@ int MeshTree::Build(const Mesh& mesh) {
 int MeshTree::BuildNode(int first, int count) {
   int self = static_cast<int>(nodes_.size());
   Node node;
-  node.box = BoxOf(triangles_, first, count);
-  Vector3 lo = node.box.min(), hi = node.box.max();
+  Bounds box = BoxOf(triangles_, first, count);
+  Vector3 lo = box.min(), hi = box.max();
   node.lo[0] = lo.x, node.lo[1] = lo.y, node.lo[2] = lo.z;
   node.hi[0] = hi.x, node.hi[1] = hi.y, node.hi[2] = hi.z;
   node.first = first;
   node.count = count;
   nodes_.push_back(node);
+  if (self == 0) bounds_ = box;
   if (count <= kLeafSize) return self;
   // Split at the median centre along the box's longest side.
-  Vector3 size = nodes_[static_cast<std::size_t>(self)].box.size();
+  Vector3 size = box.size();
   int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
   auto centre = [axis](const Triangle& t) { return Axis(t.a * 3.0f + t.ab + t.ac, axis); };
   auto begin = triangles_.begin() + first;
