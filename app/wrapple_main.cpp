@@ -2,12 +2,29 @@
 // phase, once the first frame is on the screen.
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <string>
 
 #include "app/launch.h"
 #include "desktop/desktop_audio.h"
 #include "desktop/desktop_window.h"
 #include "desktop/sdl_image_decoder.h"
+
+namespace {
+
+// The process's memory as Linux reports it ("RssAnon: 41234 kB"), empty elsewhere.
+std::string MemoryLine() {
+  std::ifstream status("/proc/self/status");
+  std::string line, out;
+  while (std::getline(status, line))
+    if (line.rfind("RssAnon:", 0) == 0 || line.rfind("VmHWM:", 0) == 0)
+      out += (out.empty() ? "" : ", ") + line.substr(0, line.find(':')) + " " +
+             line.substr(line.find_first_not_of(" \t", line.find(':') + 1));
+  return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
@@ -42,7 +59,10 @@ int main(int argc, char** argv) {
       std::cerr << "wrapple: start-up " << ms(start, drawn) << " ms: window and renderer "
                 << ms(start, windowReady) << " ms, game and first scene "
                 << ms(windowReady, launched) << " ms, sound " << ms(launched, audioReady)
-                << " ms, first frame " << ms(audioReady, drawn) << " ms\n";
+                << " ms, first frame " << ms(audioReady, drawn) << " ms";
+      std::string memory = MemoryLine();
+      if (!memory.empty()) std::cerr << "; memory " << memory;
+      std::cerr << '\n';
     };
   window.Run(*engine, [&audio](bool minimised) { audio.SetDevicePaused(minimised); });
   return 0;
