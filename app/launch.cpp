@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/scenes.h"
+#include "services/stand_ins.h"
 
 namespace wrapple {
 
@@ -26,6 +27,7 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   app.screenWidth = options.screenWidth;
   app.screenHeight = options.screenHeight;
   app.SetOnline(options.online);
+  InstallStandIns(*engine, options.storePath, options.services);
   RegisterScenes(*engine);
   if (options.prepare) options.prepare(*engine);
   if (options.firstScene.empty() || options.firstScene == kStartupScene)

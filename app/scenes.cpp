@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include "ads/event_controller.h"
 #include "app/game_scene.h"
 #include "data/data_param.h"
 #include "data/datacontroller.h"
@@ -100,6 +101,10 @@ void BuildLongLivedObjects(Engine& engine) {
                                                   engine.config().Get("ShopData"));
   GameObject* sound = engine.CreateGameObject("MusicController");
   sound->AddComponent<MusicController>()->Configure(engine.config().Get("MusicController"));
+  // Starts the analytics service once per launch and stays until its values are applied.
+  GameObject* events = engine.CreateGameObject("EventController");
+  events->AddComponent<EventController>()->Configure(engine.config().Get("EventController"));
+  engine.DontDestroyOnLoad(events);
 }
 
 void OpenSceneDirectly(Engine& engine, const std::string& scene) {
@@ -119,6 +124,7 @@ void ResetProcessStatics() {
   LoadingPanel::showOpenAds = false;
   MenuController::stateUI = 0;
   MenuController::checkSession = false;
+  EventController::ResetForLaunch();
 }
 
 }  // namespace wrapple

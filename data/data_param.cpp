@@ -19,6 +19,12 @@ int DataParam::typeScreen = 0;
 int DataParam::countHint = 0;
 bool DataParam::ShowAppOpenFirstTimeOpenGame = false;
 int DataParam::levelHintOrSkip = 0;
+float DataParam::timeDelayShowAds = 0;
+bool DataParam::displayBtnShop = false;
+std::optional<std::string> DataParam::test_native_ads;
+bool DataParam::onAppOpen = false;
+bool DataParam::onMrect = false;
+bool DataParam::onBanner = false;
 double DataParam::lastShowInter = 0;
 double DataParam::beginShowInter = 0;
 
@@ -93,6 +99,12 @@ void DataParam::ResetForLaunch() {
   loadDoneLevel = false;
   opengamebegin = false;
   warningInternetRunTime = false;
+  timeDelayShowAds = 0;
+  displayBtnShop = false;
+  test_native_ads.reset();
+  onAppOpen = false;
+  onMrect = false;
+  onBanner = false;
   isDrag = false;
   isDone = 0;
   typeScreen = 0;

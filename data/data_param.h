@@ -41,6 +41,13 @@ class DataParam {
 
   // Remote switch: the no-network warning opens by itself while the device is offline.
   static bool warningInternetRunTime;
+  // Remote values applied once per launch; until then every switch is off and the gap 0.
+  static float timeDelayShowAds;                      // the interstitial gap, seconds
+  static bool displayBtnShop;                         // read by nothing in the game
+  static std::optional<std::string> test_native_ads;  // read by nothing in the game
+  static bool onAppOpen;
+  static bool onMrect;
+  static bool onBanner;
 
   // Interstitial pacing clock, wall-clock seconds.
   static double lastShowInter;

@@ -23,6 +23,8 @@ struct Scenario {
   nlohmann::json config = nlohmann::json::object();
   std::vector<std::pair<std::string, std::string>> store;
   std::string start;
+  // What the outside services' stand-ins do this run (services/stand_ins.h), checked here.
+  nlohmann::json services = nlohmann::json::object();
   std::vector<Step> steps;  // in time order
   double until = 30;
 };

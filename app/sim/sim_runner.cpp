@@ -258,6 +258,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.screenWidth = scenario.screenWidth;
   launch.screenHeight = scenario.screenHeight;
   launch.online = scenario.online;
+  launch.services = scenario.services;
   auto engine = LaunchGame(launch);
   engine->application().SetUrlOpener([](const std::string&) { return true; });
 
