@@ -14,6 +14,7 @@ int main() {
   wrapple::LaunchOptions options;
   options.contentRoots = {wrapple::DefaultContentDir()};
   options.storePath = wrapple::DesktopWindow::DataFolder() + "store.sqlite3";
+  options.ads = nullptr;  // the simulated network fills every format as configured
   auto engine = wrapple::LaunchGame(options);
   engine->logger().AddSink([](wrapple::LogLevel level, const std::string& text) {
     std::cerr << "[" << wrapple::LogLevelName(level) << "] " << text << '\n';

@@ -33,6 +33,9 @@ class GameSceneTest : public ::testing::Test {
     LaunchOptions options = TestLaunchOptions(content, levels, 101, kGameScene, trace);
     options.screenWidth = width;
     options.screenHeight = height;
+    options.ads = ads;
+    options.dataParam = dataParam;
+    options.wallClockStart = wallClockStart;
     options.prepare = [levels, missing, savedata, this](Engine& e) {
       e.store().SetString("savedata", savedata);
       for (int i = 1; i <= levels; ++i)
@@ -82,6 +85,11 @@ class GameSceneTest : public ::testing::Test {
   LevelManager& level() { return *LevelManager::instance; }
   SaveData& save() { return Datacontroller::instance->saveData; }
 
+  // The simulated ad network's formats that fill, and launch values of DataParam (see
+  // LaunchOptions).
+  nlohmann::json ads = nlohmann::json::object();
+  nlohmann::json dataParam = nlohmann::json::object();
+  double wallClockStart = -1;  // < 0: the system clock
   TempDir content;
   TraceCapture trace;
   std::unique_ptr<Engine> engine;
