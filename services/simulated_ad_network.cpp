@@ -205,7 +205,7 @@ void SimulatedAdNetwork::RefreshCard() {
   double left = f.videoSeconds - elapsed;
   std::string line =
       left > 1e-9 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left - 1e-9))) + " s"
-                  : "Reward earned: close the ad to go on";
+                  : "Reward earned";
   float played =
       f.videoSeconds > 0 ? static_cast<float>(std::min(1.0, elapsed / f.videoSeconds)) : 1.0f;
   overlay_.SetProgress(line, played);

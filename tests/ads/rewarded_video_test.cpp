@@ -19,6 +19,10 @@ struct VideoCase {
   int loadsAfter;  // load requests from the show on
 };
 
+void PrintTo(const VideoCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class VideoOutcomeTest : public AdsTest, public ::testing::WithParamInterface<VideoCase> {};
 
 TEST_P(VideoOutcomeTest, RewardClockAudioAndTheNextLoad) {
@@ -153,6 +157,10 @@ struct EndCase {
   bool interstitial;
   bool displays;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AdEndTest : public AdsTest, public ::testing::WithParamInterface<EndCase> {};
 
