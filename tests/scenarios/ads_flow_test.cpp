@@ -89,5 +89,32 @@ TEST(AdsFlowTest, AScenarioWithAnUnknownAdMemberIsRefused) {
   }
 }
 
+TEST(AdsFlowTest, TheThirtiethVideoRemovesAdsButVideosStillPlay) {
+  testing::TempDir dir;
+  auto run = testing::RunSim(dir, Flow("thirtieth_video.json"));
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  auto states = run.OfType("state");
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_EQ(states[0]["popups"], nlohmann::json::array({"RemoveAdsPopUp_0"}));
+  EXPECT_EQ(states[1]["save"]["countVideoForRemoveAds"], 30);
+  EXPECT_EQ(states[1]["save"]["removeAds"], true);
+  EXPECT_EQ(states[1]["popups"], nlohmann::json::array()) << "closed at thirty";
+  EXPECT_EQ(states[2]["level"]["hint"], true) << "the hint video still pays";
+
+  // From the removal on, nothing brings a banner or a medium rectangle back.
+  bool removed = false;
+  for (auto& r : run.OfType("ad")) {
+    removed |= r["op"] == "hidden" && r["t"].get<double>() > 6;
+    if (!removed) continue;
+    if (r["op"] == "show_banner" || r["op"] == "show_mrec") {
+      EXPECT_EQ(r["shown"], false) << r;
+    }
+    if (r["op"] == "show") {
+      EXPECT_EQ(r["format"], "rewarded") << r;
+    }
+  }
+  EXPECT_TRUE(removed);
+}
+
 }  // namespace
 }  // namespace wrapple
