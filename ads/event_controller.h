@@ -29,6 +29,7 @@ class EventController {
   static void LOSE_LEVEL_EVENT(int level) { Called("LOSE_LEVEL_EVENT", level); }
   static void AF_VIDEO_AD_ELIGIBLE() { Called("AF_VIDEO_AD_ELIGIBLE", ""); }
   static void REMOVE_ADS_FUNTION() { Called("REMOVE_ADS_FUNTION", ""); }
+  static void MORE_GAME() { Called("MORE_GAME", ""); }
 
   // The ad steps.
   static void AF_INTERS_AD_ELIGIBLE() { Called("AF_INTERS_AD_ELIGIBLE", ""); }

@@ -114,6 +114,8 @@ void OpenSceneDirectly(Engine& engine, const std::string& scene) {
   DataParam::opengamebegin = true;
   LoadingPanel::showOpenAds = true;
   DataParam::LoadInfoLevel();
+  // No first loading bar: no time for the promoted games either.
+  if (Datacontroller* data = Datacontroller::instance.get()) data->EndMoreGameFetch();
   // ... and the ad service had the loading screen's time to start.
   if (AdsController* ads = AdsController::instance.get()) ads->StartService();
   engine.OpenFirstScene(scene);
@@ -125,6 +127,7 @@ void ResetProcessStatics() {
   AppOpenAdManager::ResumeFromAds = false;
   MenuController::stateUI = 0;
   MenuController::checkSession = false;
+  Datacontroller::calculate = false;
 }
 
 }  // namespace wrapple
