@@ -41,6 +41,13 @@ void SendLevel(const std::string& name, const char* key, const char* stem, int v
   Send(name, {{key, stem + *EventController::nameTempParam + std::to_string(value)}});
 }
 
+void Called(const char* name, const std::string& value) {
+  if (EventController::onCall) EventController::onCall(name, value);
+}
+void Called(const char* name, int value) {
+  Called(name, std::to_string(value));
+}
+
 bool OneOf(int value, std::initializer_list<int> milestones) {
   for (int m : milestones)
     if (value == m) return true;
@@ -188,115 +195,143 @@ void EventController::ApplyRemoteValues(RemoteConfig& remote) {
 // ---- analytics events
 
 void EventController::PLAY_LEVEL_EVENT(int value) {
+  Called("PLAY_LEVEL_EVENT", value);
   SendLevel(Versioned("_play_level_event"), "play_level_para", "play_level_", value);
-  AB_PLAY_LEVEL(value);
+  SendAbPlayLevel(value);
 }
 
 void EventController::AB_PLAY_LEVEL(int value) {
+  Called("AB_PLAY_LEVEL", value);
+  SendAbPlayLevel(value);
+}
+
+void EventController::SendAbPlayLevel(int value) {
   if (!metricsInitDone || !OneOf(value, {5, 25, 50, 100})) return;
   Send("ab_play_level_" + nameTempParam.value_or("") + std::to_string(value));
 }
 
 void EventController::WIN_LEVEL_EVENT(int value) {
+  Called("WIN_LEVEL_EVENT", value);
   SendLevel(Versioned("_win_level_event"), "win_level_para", "win_level_", value);
 }
 
 void EventController::LOSE_LEVEL_EVENT(int value) {
+  Called("LOSE_LEVEL_EVENT", value);
   SendLevel(Versioned("_lose_level_event"), "lose_level_para", "lose_level_", value);
 }
 
 void EventController::SKIP_LEVEL_NAME(int value) {
+  Called("SKIP_LEVEL_NAME", value);
   SendLevel("skip_level_name", "skip_level_para", "skip_level_", value);
 }
 
 void EventController::HINT_LEVEL_NAME(int value) {
+  Called("HINT_LEVEL_NAME", value);
   SendLevel("hint_level_name", "hint_level_para", "hint_level_", value);
 }
 
 void EventController::AB_HINT(int value) {
+  Called("AB_HINT", value);
   if (OneOf(value, {5, 10, 20})) Send("ab_hint_" + std::to_string(value));
 }
 
 void EventController::SUM_INTER_ALL_GAME() {
+  Called("SUM_INTER_ALL_GAME", "");
   Send(Versioned("_inter_show_all_game"),
        {{"inter_show_all_game_para", std::string("inter_show_all_game_value")}});
 }
 
 void EventController::AB_INTER(int value) {
+  Called("AB_INTER", value);
   if (OneOf(value, {5, 15, 30})) Send("ab_inter_show_" + std::to_string(value));
 }
 
 void EventController::SUM_VIDEO_SHOW_NAME(const std::string& value) {
+  Called("SUM_VIDEO_SHOW_NAME", value);
   Send(Versioned("_video_show_all_game"), {{"video_show_all_game_para", "video_showed_" + value}});
 }
 
 void EventController::SUM_OPENADS_ALL_GAME() {
+  Called("SUM_OPENADS_ALL_GAME", "");
   Send(Versioned("_sum_app_open"),
        {{"openads_show_all_game_para", std::string("openads_show_all_game_value")}});
 }
 
 void EventController::REMOVE_ADS_FUNTION() {
+  Called("REMOVE_ADS_FUNTION", "");
   Send("remove_ads_funtion", {{"remove_ads_para", std::string("remove_ads_done")}});
 }
 
 void EventController::FLOW_FIRST_OPEN(const std::string& value) {
+  Called("FLOW_FIRST_OPEN", value);
   Send("flow_first_open", {{"flow_first_open_para", "flow_" + value}});
 }
 
 void EventController::FOLLOW_BUTTON_GAMEPLAY(const std::string& value) {
+  Called("FOLLOW_BUTTON_GAMEPLAY", value);
   Send("game_play", {{"game_play_para", value + "level_click"}});
 }
 
 void EventController::FOLLOW_BUTTON_MAIN(const std::string& value) {
+  Called("FOLLOW_BUTTON_MAIN", value);
   Send("main_click", {{"main_para", "main_" + value + "_click"}});
 }
 
 void EventController::MORE_GAME() {
+  Called("MORE_GAME", "");
   Send("more_game", {{"more_game_para", std::string("more_game_click")}});
 }
 
-void EventController::OnAdRevenuePaidEvent(const std::string& /*adUnitId*/,
-                                           const std::string& networkName,
-                                           const std::string& adUnitIdentifier,
-                                           const std::string& format, double revenue) {
+void EventController::OnAdRevenuePaidEvent(const std::string& /*adUnitId*/, const AdInfo& info) {
+  Called("OnAdRevenuePaidEvent", info.networkName + "|" + info.adUnitIdentifier + "|" +
+                                     info.adFormat + "|" + std::to_string(info.revenue));
   // Revenue is reported even before the service says it is ready.
   OutsideServices* s = Services();
   if (!s) return;
   s->analytics().LogEvent("ad_impression", {{"ad_platform", std::string("AppLovin")},
-                                            {"ad_source", networkName},
-                                            {"ad_unit_name", adUnitIdentifier},
-                                            {"ad_format", format},
-                                            {"value", revenue},
+                                            {"ad_source", info.networkName},
+                                            {"ad_unit_name", info.adUnitIdentifier},
+                                            {"ad_format", info.adFormat},
+                                            {"value", info.revenue},
                                             {"currency", std::string("USD")}});
 }
 
 // ---- attribution events
 
 void EventController::AF_INTERS_AD_ELIGIBLE() {
+  Called("AF_INTERS_AD_ELIGIBLE", "");
   SendAttribution("af_inters_ad_eligible");
 }
 void EventController::AF_INTERS_API_CALLED() {
+  Called("AF_INTERS_API_CALLED", "");
   SendAttribution("af_inters_api_called");
 }
 void EventController::AF_INTERS_DISPLAYED() {
+  Called("AF_INTERS_DISPLAYED", "");
   SendAttribution("af_inters_displayed");
 }
 void EventController::AF_VIDEO_AD_ELIGIBLE() {
+  Called("AF_VIDEO_AD_ELIGIBLE", "");
   SendAttribution("af_rewarded_ad_eligible");
 }
 void EventController::AF_VIDEO_API_CALLED() {
+  Called("AF_VIDEO_API_CALLED", "");
   SendAttribution("af_rewarded_api_called");
 }
 void EventController::AF_VIDEO_DISPLAYED() {
+  Called("AF_VIDEO_DISPLAYED", "");
   SendAttribution("af_rewarded_ad_displayed");
 }
 void EventController::AF_LEVEL_ACHIEVED() {
+  Called("AF_LEVEL_ACHIEVED", "");
   SendAttribution("af_level_achieved");
 }
 void EventController::SHOW_INTER_ATTRIBUTION(int value) {
+  Called("SHOW_INTER_ATTRIBUTION", value);
   SendAttribution("inter_show_" + std::to_string(value));
 }
 void EventController::SHOW_VIDEO_ATTRIBUTION(int value) {
+  Called("SHOW_VIDEO_ATTRIBUTION", value);
   SendAttribution("video_show_" + std::to_string(value));
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/ad_service.h"
 #include "engine/object.h"
 #include "engine/services/analytics_service.h"
 
@@ -32,6 +34,9 @@ class EventController : public Component {
   static bool metricsInitDone;
   // The zero prefix of the latest level event.
   static std::optional<std::string> nameTempParam;
+  // Hears every call of the operations below with its name and argument, whatever the
+  // services then do with it: what tests and tools watch for the moments the game reports.
+  static inline std::function<void(const std::string& name, const std::string& value)> onCall;
 
   // Reads `remoteDefault` from the "EventController" configuration.
   void Configure(const nlohmann::json& values);
@@ -59,9 +64,7 @@ class EventController : public Component {
   static void FOLLOW_BUTTON_MAIN(const std::string& value);
   static void MORE_GAME();
   // Paid revenue of any ad format; sent whether or not the service is ready.
-  static void OnAdRevenuePaidEvent(const std::string& adUnitId, const std::string& networkName,
-                                   const std::string& adUnitIdentifier, const std::string& format,
-                                   double revenue);
+  static void OnAdRevenuePaidEvent(const std::string& adUnitId, const AdInfo& info);
 
   // --- attribution events
   static void AF_INTERS_AD_ELIGIBLE();
@@ -80,6 +83,7 @@ class EventController : public Component {
   static void ResetForLaunch();
 
  private:
+  static void SendAbPlayLevel(int value);
   // Applies positions 0 to 6 from the facility; stops at the first it cannot apply.
   void ApplyRemoteValues(RemoteConfig& remote);
 };

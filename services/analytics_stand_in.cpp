@@ -110,6 +110,7 @@ void AnalyticsStandIn::SetDefaults(std::vector<std::pair<std::string, std::strin
 }
 
 std::string AnalyticsStandIn::GetValue(const std::string& key) const {
+  if (auto it = options_.pinned.find(key); it != options_.pinned.end()) return it->second;
   if (auto it = activated_.find(key); it != activated_.end()) return it->second;
   for (auto& [k, v] : defaults_)
     if (k == key) return v;

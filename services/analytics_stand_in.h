@@ -21,6 +21,8 @@ struct AnalyticsStandInOptions {
   std::optional<std::string> serverValues;
   bool fetchFails = false;  // the server does not answer this launch
   std::string remoteUrl;    // empty (and no values): the fetch fails, as offline
+  // Values that win over every other for their keys, as a run's stated launch values do.
+  std::map<std::string, std::string> pinned;
 };
 
 // The analytics service as a real one behaves towards the game: events are appended to the

@@ -30,11 +30,13 @@ AnalyticsStandInOptions AnalyticsOptions(Engine& engine, const nlohmann::json& s
 
 }  // namespace
 
-void InstallStandIns(Engine& engine, const std::string& storePath, const nlohmann::json& services) {
+void InstallStandIns(Engine& engine, const std::string& storePath, const nlohmann::json& services,
+                     std::map<std::string, std::string> pinned) {
   auto log = std::make_shared<EventsLog>(EventsLog::BesideStore(storePath));
   OutsideServices& outside = engine.GetSystem<OutsideServices>();
-  outside.SetAnalytics(
-      std::make_unique<AnalyticsStandIn>(engine, AnalyticsOptions(engine, services), log));
+  AnalyticsStandInOptions options = AnalyticsOptions(engine, services);
+  options.pinned = std::move(pinned);
+  outside.SetAnalytics(std::make_unique<AnalyticsStandIn>(engine, std::move(options), log));
   outside.SetAttribution(std::make_unique<AttributionStandIn>(engine, log));
 }
 

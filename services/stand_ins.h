@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -12,7 +13,9 @@ class Engine;
 //   {"analytics": {"status": "available" | "missing"},
 //    "remote": {"values": {KEY: "TEXT", ...} | null, "fail": false}}
 // and is empty in the window. Events go to events.jsonl beside the store file.
+// `pinned` (remote key -> text) wins over whatever remote configuration holds.
 void InstallStandIns(Engine& engine, const std::string& storePath,
-                     const nlohmann::json& services = nlohmann::json::object());
+                     const nlohmann::json& services = nlohmann::json::object(),
+                     std::map<std::string, std::string> pinned = {});
 
 }  // namespace wrapple

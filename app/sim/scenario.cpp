@@ -6,8 +6,9 @@
 namespace wrapple {
 
 namespace {
-const std::set<std::string> kActions = {"focus", "online",  "clock", "quit", "dump",      "press",
-                                        "move",  "release", "drag",  "tap",  "screenshot"};
+const std::set<std::string> kActions = {"focus", "online", "clock",      "quit",
+                                        "dump",  "press",  "move",       "release",
+                                        "drag",  "tap",    "screenshot", "type_text"};
 const std::set<std::string> kDumps = {"state", "rope"};
 
 // "services": {"analytics": {"status": "available"|"missing"},
@@ -32,6 +33,24 @@ std::string CheckServices(const nlohmann::json& services) {
     }
   }
   return "";
+}
+
+const std::set<std::string> kAdFormats = {"banner", "interstitial", "rewarded", "mrec"};
+const std::set<std::string> kDataParams = {"timeDelayShowAds", "onBanner", "onMrect"};
+
+// An object whose members are all among `known`; the first stranger is named in `error`.
+bool OnlyKnownMembers(const nlohmann::json& value, const char* what,
+                      const std::set<std::string>& known, std::string& error) {
+  if (!value.is_object()) {
+    error = std::string("\"") + what + "\" is not an object";
+    return false;
+  }
+  for (auto& [key, member] : value.items())
+    if (!known.count(key)) {
+      error = std::string("\"") + what + "\" has no member \"" + key + "\"";
+      return false;
+    }
+  return true;
 }
 }  // namespace
 
@@ -67,6 +86,19 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
         error = why;
         return std::nullopt;
       }
+    }
+    if (json.contains("ads")) {
+      s.ads = json.at("ads");
+      if (!OnlyKnownMembers(s.ads, "ads", kAdFormats, error)) return std::nullopt;
+      for (auto& [format, settings] : s.ads.items())
+        if (!settings.is_object()) {
+          error = "\"ads\": the settings of \"" + format + "\" are not an object";
+          return std::nullopt;
+        }
+    }
+    if (json.contains("dataParam")) {
+      s.dataParam = json.at("dataParam");
+      if (!OnlyKnownMembers(s.dataParam, "dataParam", kDataParams, error)) return std::nullopt;
     }
     if (json.contains("until")) s.until = json.at("until").get<double>();
     if (json.contains("steps")) {

@@ -207,7 +207,7 @@ TEST_F(EventControllerTest, TheVocabularyLetterForLetter) {
     EXPECT_EQ(analytics->Param(i), expected[i].second);
   }
   analytics->events.clear();
-  EventController::OnAdRevenuePaidEvent("unit-x", "SampleNet", "unit-1", "INTER", 0.0125);
+  EventController::OnAdRevenuePaidEvent("unit-x", {"SampleNet", "unit-1", "INTER", 0.0125});
   ASSERT_EQ(analytics->events.size(), 1u);
   const auto& p = analytics->events[0].parameters;
   std::vector<std::string> keys;
@@ -243,7 +243,7 @@ TEST_F(EventControllerTest, AServiceThatIsMissingGetsOnlyRevenueAndAppliesNothin
   EXPECT_FALSE(analytics->defaultsSet);
   EventController::PLAY_LEVEL_EVENT(5);
   EventController::AB_HINT(5);
-  EventController::OnAdRevenuePaidEvent("u", "net", "u", "BANNER", 0.5);
+  EventController::OnAdRevenuePaidEvent("u", {"net", "u", "BANNER", 0.5});
   EXPECT_EQ(analytics->Names(), std::vector<std::string>{"ad_impression"});
   EXPECT_FALSE(DataParam::onBanner);
   EXPECT_EQ(DataParam::timeDelayShowAds, 0);

@@ -76,6 +76,31 @@ TEST_F(AnalyticsScenarioTest, AServerValueTakesEffectInTheLaunchAfterTheOneThatF
   EXPECT_TRUE(HasLog(second, "========= onAppOpen, onMrect, onBanner: True,  True,  False"));
 }
 
+TEST_F(AnalyticsScenarioTest, TheRemoteWarningSwitchOpensTheWarningOfflineInTheNextLaunch) {
+  auto first = Run(Launch({{"remote", {{"values", {{"warning_internet_run_time", "1"}}}}}}));
+  ASSERT_EQ(first.exitCode, 0);
+  for (auto& r : first.OfType("popup")) EXPECT_NE(r["name"], "WarningInterNetPanel_0");
+  auto second = Run(Launch({{"remote", {{"fail", true}}}}));
+  ASSERT_EQ(second.exitCode, 0);
+  auto popups = second.OfType("popup");
+  EXPECT_TRUE(std::any_of(popups.begin(), popups.end(), [](auto& r) {
+    return r["name"] == "WarningInterNetPanel_0" && r["open"] == true;
+  }));
+}
+
+TEST_F(AnalyticsScenarioTest, LaunchValuesWinOverWhatRemoteConfigurationApplies) {
+  nlohmann::json scenario = Launch(nlohmann::json::object());
+  scenario["dataParam"] = {{"onBanner", false}, {"timeDelayShowAds", 12.5}};
+  auto run = Run(scenario);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(HasLog(run, "========= onAppOpen, onMrect, onBanner: True,  True,  False"));
+  for (auto& r : run.OfType("ad")) {
+    if (r["op"] == "show_banner") {
+      EXPECT_EQ(r["shown"], false) << r.dump();
+    }
+  }
+}
+
 TEST_F(AnalyticsScenarioTest, ARemoteAddressIsFetchedOverHttp) {
   testing::LocalServer server;
   server.server().Get("/remote.json", [](const httplib::Request&, httplib::Response& res) {
@@ -184,6 +209,76 @@ TEST_F(AnalyticsScenarioTest, AServicesMemberOfTheWrongShapeIsRefused) {
     auto run = Run(Launch(bad));
     EXPECT_EQ(run.exitCode, 2);
   }
+}
+
+}  // namespace
+}  // namespace wrapple
+
+namespace wrapple {
+namespace {
+
+// A fresh install with every ad format filling: the remote defaults switch the banner and the
+// medium rectangle on once they are applied, and the first break past the 30-second gap shows
+// an interstitial. The first run's own steps up to its replay (a break at 30.5 s).
+TEST(FreshInstallAdsFlow, DefaultsBringBannerRectangleAndAnInterstitialPastTheGap) {
+  nlohmann::json scenario = Load("flows/first_run.json");
+  nlohmann::json steps = nlohmann::json::array();
+  for (auto& step : scenario["steps"])
+    if (step["at"].get<double>() <= 30.5 && !step.contains("screenshot")) steps.push_back(step);
+  steps.push_back({{"at", 31.0}, {"dump", "state"}});
+  steps.push_back({{"at", 33.0}, {"tap", "AdClose"}});
+  steps.push_back({{"at", 33.5}, {"dump", "state"}});
+  scenario["steps"] = steps;
+  scenario["until"] = 34.0;
+  scenario["ads"] = {{"banner", {{"fill", true}}},
+                     {"mrec", {{"fill", true}}},
+                     {"interstitial", {{"fill", true}, {"close_after", 1.0}}}};
+  testing::TempDir dir;
+  auto run = testing::RunSim(dir, scenario);
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+
+  auto controllerCall = [&](const std::string& op, double from, double to) {
+    for (auto& r : run.OfType("ad"))
+      if (r["op"] == op && !r.contains("format") && r["t"] >= from && r["t"] <= to) return r;
+    return nlohmann::json();
+  };
+  // When the network first put the format on screen: a banner or rectangle shows at once, a
+  // full-screen ad says when it is displayed.
+  auto onScreen = [&](const std::string& op, const std::string& format) {
+    for (auto& r : run.OfType("ad"))
+      if (r["op"] == op && r.value("format", "") == format) return r["t"].get<double>();
+    return -1.0;
+  };
+  // On the menu: the banner and the centred rectangle reach the network.
+  EXPECT_EQ(controllerCall("show_banner", 3.5, 4.2)["shown"], true);
+  EXPECT_EQ(controllerCall("show_mrec", 3.5, 4.2)["shown"], true);
+  EXPECT_GT(onScreen("show", "banner"), 0);
+  EXPECT_GT(onScreen("show", "mrec"), 0);
+  // Next at 12.5 s is inside the gap; the replay at 30.5 s is past it.
+  EXPECT_TRUE(controllerCall("show_inter", 12.4, 12.6).is_null());
+  EXPECT_EQ(controllerCall("show_inter", 30.4, 30.6)["shown"], true);
+  EXPECT_GE(onScreen("displayed", "interstitial"), 30.5);
+  auto states = run.OfType("state");
+  ASSERT_GE(states.size(), 2u);
+  EXPECT_EQ(states[states.size() - 2]["timeScale"], 0.0) << "the game waits behind the ad";
+  EXPECT_EQ(states.back()["timeScale"], 1.0);
+
+  // The break in the vocabulary's words and order: the eligibility, then the display.
+  std::vector<std::string> names;
+  for (auto& r : run.records)
+    if ((r["type"] == "analytics" || r["type"] == "attribution") && r["t"] >= 30.4)
+      names.push_back(r["name"]);
+  auto at = [&](const std::string& name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  ASSERT_LT(at("af_inters_ad_eligible"), static_cast<long>(names.size()));
+  EXPECT_LT(at("af_inters_ad_eligible"), at("0.1_inter_show_all_game"));
+  EXPECT_LT(at("0.1_inter_show_all_game"), static_cast<long>(names.size()));
+  EXPECT_LT(at("af_inters_displayed"), static_cast<long>(names.size()));
+  // Revenue in the service's six parameters, in their order.
+  EXPECT_NE(run.traceText.find(R"("name":"ad_impression","params":{"ad_platform":"AppLovin",)"
+                               R"("ad_source":"Wrapple Sample Network","ad_unit_name":)"),
+            std::string::npos);
 }
 
 }  // namespace
