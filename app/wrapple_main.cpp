@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   options.contentRoots = {wrapple::DefaultContentDir()};
   options.storePath = wrapple::DesktopWindow::DataFolder() + "store.sqlite3";
   options.imageDecoder = std::make_shared<wrapple::SdlImageDecoder>();
+  options.ads = nullptr;  // the simulated network fills every format as configured
   auto engine = wrapple::LaunchGame(options);
   const Clock::time_point launched = Clock::now();
   engine->logger().AddSink([](wrapple::LogLevel level, const std::string& text) {
