@@ -1,7 +1,8 @@
 // The arm's frame step at its worst: 149 pieces wound around 30 boxes that sway with the whole
 // arm, so that every bend is tested and every piece swept each frame, among 20 obstacles that
 // move on their own, and as many more still crates out of the arm's way as the argument asks
-// (up to 1,000 colliders in all). Timed alone and as the whole engine frame that runs it (the
+// (up to 1,000 colliders in all); the hand carries a kinematic body and a trigger, as the
+// game's does. Timed alone and as the whole engine frame that runs it (the
 // physics steps with their contacts, every component's Update). Besides the time of single
 // frames, the heap allocations of the steady frame are counted: there must be none.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,8 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/level_manager.h"
 #include "hand/rope.h"
@@ -58,6 +61,14 @@ class WorstArm {
     shoulder_->transform().SetLocalPosition({-10, -6, 0});
     hand_ = engine_.CreateGameObject("hand");
     hand_->transform().SetLocalPosition({-9, -6, 0});
+    // The hand feels what it touches, as the game's does: a kinematic body with a trigger, so
+    // that every physics step of the whole frame compares its pairs.
+    auto* body = hand_->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    auto* touch = hand_->AddComponent<SphereCollider>();
+    touch->SetRadius(0.3f);
+    touch->isTrigger = true;
     {
       Engine::BuildScope scope(engine_);
       // Updated by hand below: the benchmark times the arm's step alone.
