@@ -8,7 +8,7 @@ namespace wrapple {
 namespace {
 const std::set<std::string> kActions = {"focus", "online",  "clock", "quit", "dump",      "press",
                                         "move",  "release", "drag",  "tap",  "screenshot"};
-const std::set<std::string> kDumps = {"state", "rope"};
+const std::set<std::string> kDumps = {"state", "rope", "objects"};
 }  // namespace
 
 std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& error) {
