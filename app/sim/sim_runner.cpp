@@ -15,6 +15,7 @@
 #include "desktop/screenshot.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -132,6 +133,8 @@ nlohmann::ordered_json DumpObjects(Engine& engine, const nlohmann::json& names) 
     o["position"] = {p.x, p.y};
     o["rotation"] = 2 * std::atan2(q.z, q.w) / kDegToRad;
     o["parent"] = t.parent() ? nlohmann::ordered_json(t.parent()->gameObject().name) : nullptr;
+    if (auto* look = object->GetComponent<Renderer>())
+      o["drawn"] = object->activeInHierarchy() && look->enabled();
     if (auto* rect = object->GetComponent<RectTransform>()) {
       UiRect s = rect->screenRect();
       o["screen"] = {s.x, s.y, s.width, s.height};

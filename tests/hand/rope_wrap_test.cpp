@@ -41,6 +41,27 @@ TEST_F(RopeWrapTest, SweepingDownAcrossTheBlockBendsOverTheCornerItCameFrom) {
   EXPECT_EQ(box->tag, "boxnormal");
 }
 
+// Down across the block, back up until the bend lets go, and down again: the crate is outlined
+// and tagged as wrapped each time, and plain in between.
+TEST_F(RopeWrapTest, TheBlockLightsUpEveryTimeItIsWrapped) {
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    hand->transform().localPosition = {3, -2, 0};
+    Frames();
+    ASSERT_EQ(rope->GetPiecesCount(), 2);
+    EXPECT_EQ(box->tag, "boxwraped");
+    EXPECT_EQ(Outline(box)->outline, 1);
+    for (int i = 1; i <= 20; ++i) {
+      hand->transform().localPosition = {3, -2 + 4.03f * i / 20, 0};
+      Frames();
+    }
+    ASSERT_EQ(rope->GetPiecesCount(), 1);
+    EXPECT_EQ(box->tag, "boxnormal");
+    EXPECT_EQ(Outline(box)->outline, 0);
+    EXPECT_EQ(Outline(box)->gameObject().tag, "Untagged");
+  }
+}
+
 TEST_F(RopeWrapTest, CancelledWrapLeavesThePieceStraight) {
   int asked = 0;
   rope->ObjectWrap.push_back([&](ObjectWrapEventArgs& e) {

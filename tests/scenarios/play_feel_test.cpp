@@ -19,8 +19,7 @@ std::string Save(int currentLevel, int hightestLevel) {
       .dump();
 }
 
-[[maybe_unused]] nlohmann::json GameScenario(const std::string& save, nlohmann::json steps,
-                                             double until) {
+nlohmann::json GameScenario(const std::string& save, nlohmann::json steps, double until) {
   return {{"seed", 1},
           {"screen", {1080, 2340}},
           {"online", false},
@@ -77,6 +76,66 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayCase{"FreshInstall", 0, 0, "Level 1/40", "Level 1"},
                       PlayCase{"EveryLevelDone", 39, 40, "Level 40/40", "Level 40"}),
     [](const ::testing::TestParamInfo<PlayCase>& info) { return info.param.name; });
+
+// ---- Crates light up while wrapped
+
+// A pointer gesture in world units, one step every `step` seconds from `at` on.
+struct Gesture {
+  nlohmann::json steps = nlohmann::json::array();
+  double at = 0.5;
+
+  void Press(float x, float y) { Add("press", x, y); }
+  void Move(float x, float y, double step = 0.3) {
+    at += step;
+    Add("move", x, y);
+  }
+  void Release(double after = 0.3) {
+    at += after;
+    steps.push_back({{"at", at}, {"release", true}});
+  }
+  void Dump(const nlohmann::json& names, double after = 0.25) {
+    steps.push_back({{"at", at + after}, {"dump", "objects"}, {"names", names}});
+  }
+
+ private:
+  void Add(const char* kind, float x, float y) {
+    steps.push_back({{"at", at}, {kind, {x, y}}, {"space", "world"}});
+  }
+};
+
+const nlohmann::json* Named(const nlohmann::json& record, const std::string& name) {
+  for (auto& o : record["objects"])
+    if (o["name"] == name) return &o;
+  return nullptr;
+}
+
+// Level 2's crate: the arm hooked over its top-right corner, let go of, and hooked again.
+TEST(CrateOutlineTest, TheCrateLightsUpEveryTimeTheArmWrapsIt) {
+  Gesture g;
+  g.Press(0.78f, -3.55f);
+  const float over[][2] = {{2, -1}, {2, 1}, {2, 2.5f}, {0.5f, 2.5f}, {-1, 2.5f}, {-2, 2.5f}};
+  for (int round = 0; round < 3; ++round) {
+    for (auto& p : over) g.Move(p[0], p[1]);
+    g.Dump({"crate", "outline"});
+    g.at += 0.3;
+    for (int i = 4; i >= 0; --i) g.Move(over[i][0], over[i][1]);
+    g.Dump({"crate", "outline"});
+  }
+  testing::TempDir dir;
+  auto run = testing::RunSim(dir, GameScenario(Save(1, 1), g.steps, g.at + 0.5));
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  auto dumps = run.OfType("objects");
+  ASSERT_EQ(dumps.size(), 6u);
+  for (std::size_t i = 0; i < dumps.size(); ++i) {
+    bool wrapped = i % 2 == 0;
+    SCOPED_TRACE((wrapped ? "wrapped, time " : "let go, time ") + std::to_string(i / 2 + 1));
+    const nlohmann::json* crate = Named(dumps[i], "crate");
+    const nlohmann::json* outline = Named(dumps[i], "outline");
+    ASSERT_TRUE(crate && outline);
+    EXPECT_EQ((*crate)["tag"], wrapped ? "boxwraped" : "boxnormal");
+    EXPECT_EQ((*outline)["drawn"], wrapped);
+  }
+}
 
 }  // namespace
 }  // namespace wrapple::play_feel
