@@ -9,6 +9,7 @@
 namespace wrapple::testing {
 namespace {
 
+
 float AngleDeg(Vector3 a, Vector3 b) {
   float c = Vector3::Dot(a, b) / (a.magnitude() * b.magnitude());
   return std::acos(std::clamp(c, -1.0f, 1.0f)) * 180 / kPi;
