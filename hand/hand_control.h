@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -89,7 +90,17 @@ class HandControl : public Component {
   void ReleaseStep(float deltaTime);
   void BeginReturn();
   void UpdateArmColor();
+  // Hangs a caught goal at the holding point, beside those caught before it.
+  void Hold(GameObject& goal);
+  Vector3 HeldAt(const GameObject& goal) const;
   Color armColor_;  // kept for an arm without renderer or rope
+  // Every goal caught, first catch first: all of them travel home with the hand.
+  std::vector<Ref<GameObject>> caught_;
+  // After a goal that carries the character: the character is home, and the arm now winds in
+  // from the hand's end, then the hand comes to rest beside the character.
+  bool armWindsHome_ = false;
+  bool armWound_ = false;
+  Vector3 restFromShoulder_;  // where the hand rests, seen from the arm's shoulder end
 };
 
 }  // namespace wrapple

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "game/level_map.h"
 
 #include "support/sim_run.h"
 
@@ -136,6 +140,78 @@ TEST(CrateOutlineTest, TheCrateLightsUpEveryTimeTheArmWrapsIt) {
     EXPECT_EQ((*outline)["drawn"], wrapped);
   }
 }
+
+// ---- After a win
+
+nlohmann::json ReadJson(const std::string& path) {
+  std::ifstream in(path);
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::vector<std::string> GoalNames(int map) {
+  std::string file = "level" + std::to_string(map) + ".tmj";
+  std::ifstream in(std::string(WRAPPLE_TEST_DATA) + "/../content/AllLevel/" + file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto parsed = ParseLevelMap(text, file);
+  std::vector<std::string> names;
+  if (!parsed.map) return names;
+  for (const MapLayer& layer : parsed.map->layers)
+    if (layer.name == "boxWin")
+      for (const MapObject& o : layer.objects) names.push_back(o.name);
+  return names;
+}
+
+float ArmLength(const nlohmann::json& rope) {
+  float length = 0;
+  const auto& p = rope["points"];
+  for (std::size_t i = 1; i < p.size(); ++i)
+    length += std::hypot(p[i][0].get<float>() - p[i - 1][0].get<float>(),
+                         p[i][1].get<float>() - p[i - 1][1].get<float>());
+  return length;
+}
+
+struct WinCase {
+  const char* name;
+  int level;
+};
+
+void PrintTo(const WinCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AfterAWinTest : public ::testing::TestWithParam<WinCase> {};
+
+// Each level's own solution, looked at once the result popup is up: every goal caught is in
+// the hand, and the hand is back at the character on a short arm.
+TEST_P(AfterAWinTest, EveryGoalIsHomeInTheHandAndTheArmIsIn) {
+  const WinCase& c = GetParam();
+  nlohmann::json scenario = ReadJson(std::string(WRAPPLE_TEST_DATA) + "/scenarios/levels/level" +
+                                     std::to_string(c.level) + "_win.json");
+  ASSERT_FALSE(scenario.is_discarded());
+  std::vector<std::string> goals = GoalNames(c.level);
+  ASSERT_FALSE(goals.empty());
+  double end = scenario["until"].get<double>() - 0.05;
+  nlohmann::json names = goals;
+  scenario["steps"].push_back({{"at", end}, {"dump", "objects"}, {"names", names}});
+  scenario["steps"].push_back({{"at", end}, {"dump", "rope"}});
+  testing::TempDir dir;
+  auto run = testing::RunSim(dir, scenario);
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  ASSERT_EQ(run.OfType("state").back()["level"]["stateLevel"], 2) << "the solution still wins";
+  auto objects = run.OfType("objects").back()["objects"];
+  ASSERT_EQ(objects.size(), goals.size());
+  for (auto& goal : objects) {
+    EXPECT_TRUE(goal["active"].get<bool>()) << goal["name"];
+    EXPECT_EQ(goal["parent"], "posOriginal") << goal["name"] << " stayed behind";
+  }
+  EXPECT_LT(ArmLength(run.OfType("rope").back()), 1.0f) << "the arm is still out";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solutions, AfterAWinTest,
+    ::testing::Values(WinCase{"GemCarriesTheCharacter", 5}, WinCase{"FruitIsOnlyTouched", 9},
+                      WinCase{"TwoStarsSideBySide", 10}, WinCase{"TwoStarsFarApart", 35}),
+    [](const ::testing::TestParamInfo<WinCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace wrapple::play_feel
