@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/level_map.h"
-
 #include "support/sim_run.h"
 
 namespace wrapple::play_feel {
@@ -212,6 +213,76 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WinCase{"GemCarriesTheCharacter", 5}, WinCase{"FruitIsOnlyTouched", 9},
                       WinCase{"TwoStarsSideBySide", 10}, WinCase{"TwoStarsFarApart", 35}),
     [](const ::testing::TestParamInfo<WinCase>& info) { return info.param.name; });
+
+// ---- The gameplay buttons at a result
+
+struct ResultCase {
+  const char* name;
+  int level;
+  std::vector<std::vector<float>> drag;  // world points from the hand's start; then let go
+};
+
+void PrintTo(const ResultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BarsAtAResultTest : public ::testing::TestWithParam<ResultCase> {};
+
+// Through the whole result sequence the controls at the bottom only ever move down and those
+// at the top only up, until all of them are off the screen.
+TEST_P(BarsAtAResultTest, TheButtonsLeaveByTheNearestEdge) {
+  const ResultCase& c = GetParam();
+  Gesture g;
+  g.Press(0.78f, -3.55f);
+  for (auto& p : c.drag) g.Move(p[0], p[1]);
+  g.Release();
+  const std::vector<std::string> bottom = {"BtnHint", "BtnSkipGameplay"};
+  const std::vector<std::string> top = {"TxtCrrLevel", "BtnShop"};
+  std::vector<std::string> names = bottom;
+  names.insert(names.end(), top.begin(), top.end());
+  for (double t = 0.3; t < 7.0; t += 1.0 / 30)
+    g.steps.push_back({{"at", t}, {"dump", "objects"}, {"names", names}});
+  nlohmann::json scenario = GameScenario(Save(c.level - 1, c.level - 1), g.steps, 7.0);
+  testing::TempDir dir;
+  auto run = testing::RunSim(dir, scenario);
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  auto popups = run.OfType("popup");
+  ASSERT_FALSE(popups.empty());
+  ASSERT_EQ(popups.back()["name"], "ResultPanel_0") << "the level had its result";
+  constexpr float kScreenHeight = 2340;
+  auto dumps = run.OfType("objects");
+  ASSERT_FALSE(dumps.empty());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    bool atBottom = std::find(bottom.begin(), bottom.end(), name) != bottom.end();
+    std::optional<float> last;
+    for (auto& dump : dumps) {
+      const nlohmann::json* o = Named(dump, name);
+      ASSERT_TRUE(o);
+      if (!(*o)["active"].get<bool>()) continue;  // the hint goes at once
+      float y = (*o)["screen"][1].get<float>();
+      if (last) {
+        if (atBottom)
+          EXPECT_LE(y, *last + 0.01f) << "at " << dump["t"];
+        else
+          EXPECT_GE(y, *last - 0.01f) << "at " << dump["t"];
+      }
+      last = y;
+    }
+    const nlohmann::json* end = Named(dumps.back(), name);
+    float y = (*end)["screen"][1].get<float>(), height = (*end)["screen"][3].get<float>();
+    if (atBottom)
+      EXPECT_LE(y + height, 0) << "still on the screen";
+    else
+      EXPECT_GE(y, kScreenHeight) << "still on the screen";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, BarsAtAResultTest,
+    ::testing::Values(ResultCase{"Win", 1, {{0.78f, -2}, {0.79f, 0}, {0.8f, 2}, {0.8f, 3.5f}}},
+                      ResultCase{"Loss", 4, {{-0.5f, -2}, {-2.3f, -0.5f}, {-2.5f, 0.1f}}}),
+    [](const ::testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace wrapple::play_feel
