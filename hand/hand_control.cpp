@@ -1,5 +1,6 @@
 #include "hand/hand_control.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/data_param.h"
@@ -220,7 +221,8 @@ void HandControl::RotatePlayer(float deltaTime) {
   Vector2 in = joystick->inputVector;
   if (in.x * in.x + in.y * in.y < 9.9999994e-11f) return;
   Vector2 end = joystick->direction + joystick->distanceHand;
-  posEnd = {end.x, end.y, 0};
+  // The finger may go on past the edge; the hand waits there, in sight.
+  posEnd = InsideView({end.x, end.y, 0});
   transform().SetPosition(MoveTowardsXy(transform().position(), posEnd, deltaTime * kDragSpeed));
 }
 
@@ -238,6 +240,16 @@ Vector3 HandControl::HeldAt(const GameObject& goal) const {
     if (held) ++place;
   }
   return kHeldSpacing * place;
+}
+
+Vector3 HandControl::InsideView(Vector3 target) const {
+  Camera* camera = Camera::Main(engine());
+  if (!camera) return target;
+  Vector3 centre = camera->transform().position();
+  float halfHeight = std::max(camera->orthographicSize - handRadius, 0.0f);
+  float halfWidth = std::max(camera->orthographicSize * camera->aspect() - handRadius, 0.0f);
+  return {std::clamp(target.x, centre.x - halfWidth, centre.x + halfWidth),
+          std::clamp(target.y, centre.y - halfHeight, centre.y + halfHeight), 0};
 }
 
 void HandControl::OnUpdate(float deltaTime) {

@@ -54,6 +54,9 @@ class HandControl : public Component {
   Vector3 mousePos, objectPos, targetPos;
   Ref<GameObject> currentObj;
   int countCatch = 0;
+  // How far the hand's picture reaches from its centre, world units: the hand is steered no
+  // closer than this to the edges of the camera's view.
+  float handRadius = 0;
 
   // The current hand is known from creation on; the drag surface and the arm read it.
   void Awake() override { instance = MakeRef(this); }
@@ -90,6 +93,8 @@ class HandControl : public Component {
   void ReleaseStep(float deltaTime);
   void BeginReturn();
   void UpdateArmColor();
+  // The nearest point to `target` where the whole hand is in the camera's view.
+  Vector3 InsideView(Vector3 target) const;
   // Hangs a caught goal at the holding point, beside those caught before it.
   void Hold(GameObject& goal);
   Vector3 HeldAt(const GameObject& goal) const;

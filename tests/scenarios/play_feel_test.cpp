@@ -284,5 +284,69 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"Loss", 4, {{-0.5f, -2}, {-2.3f, -0.5f}, {-2.5f, 0.1f}}}),
     [](const ::testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
 
+// ---- The hand stays in sight
+
+struct ScreenCase {
+  const char* name;
+  int width, height;
+  float orthographicSize;  // the camera's for that shape of screen
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HandInSightTest : public ::testing::TestWithParam<ScreenCase> {};
+
+// Drags that run on past every edge of the screen: the whole hand stays in the camera's view,
+// and reaches its edge.
+TEST_P(HandInSightTest, TheHandStopsAtTheEdgeOfTheView) {
+  const ScreenCase& c = GetParam();
+  const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+  // Each way twice over, so that the finger travels farther than the screen.
+  const float drags[][4] = {{0.5f, 0.98f, 0.5f, 0.02f}, {0.5f, 0.98f, 0.5f, 0.02f},
+                            {0.5f, 0.02f, 0.5f, 0.98f}, {0.5f, 0.02f, 0.5f, 0.98f},
+                            {0.98f, 0.5f, 0.02f, 0.5f}, {0.98f, 0.5f, 0.02f, 0.5f},
+                            {0.02f, 0.5f, 0.98f, 0.5f}, {0.02f, 0.5f, 0.98f, 0.5f}};
+  nlohmann::json steps = nlohmann::json::array();
+  double at = 0.5;
+  for (auto& d : drags) {
+    steps.push_back(
+        {{"at", at}, {"drag", {{d[0] * w, d[1] * h}, {d[2] * w, d[3] * h}}}, {"seconds", 1.6}});
+    for (int i = 1; i <= 38; ++i)
+      steps.push_back({{"at", at + 0.05 * i}, {"dump", "objects"}, {"names", {"Hand"}}});
+    at += 2.0;
+  }
+  nlohmann::json scenario = GameScenario(Save(3, 3), steps, at);
+  scenario["screen"] = {c.width, c.height};
+  testing::TempDir dir;
+  auto run = testing::RunSim(dir, scenario);
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  const float radius = 0.5f * std::hypot(0.5f, 0.4f);  // half the hand picture's diagonal
+  const float halfHeight = c.orthographicSize, halfWidth = halfHeight * w / h;
+  float lowest = 0, highest = 0, leftmost = 0, rightmost = 0;
+  for (auto& dump : run.OfType("objects")) {
+    auto p = dump["objects"][0]["position"];
+    float x = p[0].get<float>(), y = p[1].get<float>();
+    EXPECT_LE(std::fabs(x), halfWidth - radius + 1e-4f) << "at " << dump["t"];
+    EXPECT_LE(std::fabs(y), halfHeight - radius + 1e-4f) << "at " << dump["t"];
+    lowest = std::min(lowest, y);
+    highest = std::max(highest, y);
+    leftmost = std::min(leftmost, x);
+    rightmost = std::max(rightmost, x);
+  }
+  EXPECT_NEAR(lowest, -(halfHeight - radius), 1e-3f);
+  EXPECT_NEAR(highest, halfHeight - radius, 1e-3f);
+  EXPECT_NEAR(leftmost, -(halfWidth - radius), 1e-3f);
+  EXPECT_NEAR(rightmost, halfWidth - radius, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HandInSightTest,
+                         ::testing::Values(ScreenCase{"Tall", 1080, 2340, 7.7f},
+                                           ScreenCase{"Short", 1080, 1920, 6.4f}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                           return info.param.name;
+                         });
+
 }  // namespace
 }  // namespace wrapple::play_feel
