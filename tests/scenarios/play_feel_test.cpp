@@ -348,5 +348,75 @@ INSTANTIATE_TEST_SUITE_P(Screens, HandInSightTest,
                            return info.param.name;
                          });
 
+// ---- The arm's piece limit
+
+// A level of its own: a round crate of 72 corners (so that one frame's sweep bends the arm at
+// several of them) and a star out of the way.
+void WriteRoundCrateLevel(const testing::TempDir& dir) {
+  auto map = ReadJson(std::string(WRAPPLE_TEST_DATA) +
+                      "/scenarios/outcomes/content/AllLevel/level101.tmj");
+  nlohmann::json corners = nlohmann::json::array();
+  for (int k = 0; k < 72; ++k) {
+    double a = 2 * 3.14159265358979 * k / 72;
+    corners.push_back({{"x", 80 * std::cos(a)}, {"y", 80 * std::sin(a)}});
+  }
+  for (auto& layer : map["layers"]) {
+    if (layer["name"] == "boxnormal")
+      layer["objects"] = {{{"id", 20},
+                           {"name", "ball"},
+                           {"type", ""},
+                           {"rotation", 0},
+                           {"visible", true},
+                           {"x", 350.0},
+                           {"y", 630.0},
+                           {"width", 0},
+                           {"height", 0},
+                           {"polygon", corners}}};
+    if (layer["name"] == "boxWin")
+      for (auto& star : layer["objects"]) star.update({{"x", 600.0}, {"y", 100.0}});
+  }
+  map["nextobjectid"] = 21;
+  dir.Write("overlay/AllLevel/level201.tmj", map.dump());
+  dir.Write("overlay/TextAsset/Level.json", R"({"version":"t","info":[{"level":1,"prefab":201}]})");
+}
+
+// The hand circles the crate for long enough that the arm reaches its limit of 200 pieces
+// again and again: no frame ever shows more, each time the bends go at once, and the player
+// steers on.
+TEST(ArmPieceLimitTest, NoFrameShowsMorePiecesThanTheLimit) {
+  testing::TempDir dir;
+  WriteRoundCrateLevel(dir);
+  const float pixelsPerUnit = 2340 / 15.4f;  // the tall screen's camera
+  auto screen = [&](float x, float y) {
+    return nlohmann::json{540 + x * pixelsPerUnit, 1170 + y * pixelsPerUnit};
+  };
+  nlohmann::json path = {screen(0.78f, -3.55f), screen(0, -0.3f)};
+  constexpr int kLoops = 18, kPerLoop = 12;
+  for (int k = 0; k <= kLoops * kPerLoop; ++k) {
+    double a = -3.14159265358979 / 2 + 2 * 3.14159265358979 * k / kPerLoop;
+    path.push_back(screen(1.5f * static_cast<float>(std::cos(a)),
+                          1.2f + 1.5f * static_cast<float>(std::sin(a))));
+  }
+  const double seconds = kLoops * 0.7;
+  nlohmann::json steps = {{{"at", 0.5}, {"drag", path}, {"seconds", seconds}}};
+  for (int frame = 30; frame < (0.5 + seconds) * 60; ++frame)
+    steps.push_back({{"at", frame / 60.0}, {"dump", "rope"}});
+  nlohmann::json scenario = GameScenario(Save(0, 0), steps, 0.6 + seconds);
+  auto run = testing::RunSim(dir, scenario, "--content-overlay '" + dir.str() + "/overlay'");
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  int most = 0, resets = 0, previous = 0, grownAfterReset = 0;
+  for (auto& rope : run.OfType("rope")) {
+    int pieces = rope["pieces"].get<int>();
+    EXPECT_LE(pieces, 200) << "at " << rope["t"];
+    most = std::max(most, pieces);
+    if (previous == 200 && pieces == 1) ++resets;
+    if (resets > 0 && pieces > 50) grownAfterReset = resets;
+    previous = pieces;
+  }
+  EXPECT_EQ(most, 200);
+  EXPECT_GE(resets, 2);
+  EXPECT_EQ(grownAfterReset, resets) << "the arm bends again after each reset";
+}
+
 }  // namespace
 }  // namespace wrapple::play_feel
