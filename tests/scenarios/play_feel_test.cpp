@@ -418,5 +418,41 @@ TEST(ArmPieceLimitTest, NoFrameShowsMorePiecesThanTheLimit) {
   EXPECT_EQ(grownAfterReset, resets) << "the arm bends again after each reset";
 }
 
+// ---- Pendulums stand still once the level is decided
+
+// Level 14's pendulum, watched four times a second: swinging while the player steers, and
+// still for the last three seconds, after a catch let go (its solution) or a loss on spikes.
+TEST(PendulumFreezeTest, ThePendulumStopsWithEverythingDeadly) {
+  nlohmann::json win =
+      ReadJson(std::string(WRAPPLE_TEST_DATA) + "/scenarios/levels/level14_win.json");
+  ASSERT_FALSE(win.is_discarded());
+  Gesture spikes;
+  spikes.Press(0.78f, -3.55f);
+  spikes.Move(1.0f, -1.5f);
+  spikes.Move(1.2f, 0.3f);
+  nlohmann::json loss = GameScenario(Save(13, 13), spikes.steps, 6.0);
+  for (auto* scenario : {&win, &loss}) {
+    SCOPED_TRACE(scenario == &win ? "win" : "loss");
+    const double until = (*scenario)["until"].get<double>();
+    for (double t = 0.25; t < until; t += 0.25)
+      (*scenario)["steps"].push_back(
+          {{"at", t}, {"dump", "objects"}, {"names", {"pendulum pivot"}}});
+    (*scenario)["steps"].push_back({{"at", until - 0.05}, {"dump", "state"}});
+    testing::TempDir dir;
+    auto run = testing::RunSim(dir, *scenario);
+    ASSERT_EQ(run.exitCode, 0) << run.traceText;
+    EXPECT_EQ(run.OfType("state").back()["level"]["stateLevel"], scenario == &win ? 2 : 1);
+    std::vector<std::pair<double, float>> swing;
+    for (auto& dump : run.OfType("objects"))
+      swing.emplace_back(dump["t"].get<double>(), dump["objects"][0]["rotation"].get<float>());
+    ASSERT_GT(swing.size(), 16u);
+    EXPECT_NE(swing[0].second, swing[2].second) << "it swings while the player steers";
+    for (auto& [t, angle] : swing) {
+      if (t < until - 3) continue;
+      EXPECT_EQ(angle, swing.back().second) << "at " << t;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wrapple::play_feel
