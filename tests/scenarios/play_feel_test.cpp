@@ -454,5 +454,37 @@ TEST(PendulumFreezeTest, ThePendulumStopsWithEverythingDeadly) {
   }
 }
 
+// ---- The rating popup
+
+// Level 6 offers the rating once; the player closes it without rating and plays on.
+TEST(RatingPopupTest, ItClosesWithoutARating) {
+  std::string save = R"({"tut":3,"currentLevel":5,"hightestLevel":5,"showIntro":true})";
+  Gesture g;
+  g.at = 1.5;
+  g.Press(0.78f, -3.55f);
+  g.Move(-1.0f, -3.0f);
+  g.Dump({"Hand"});
+  nlohmann::json steps = {{{"at", 1.0}, {"dump", "state"}},
+                          {{"at", 1.2}, {"tap", "BtnCloseRating"}},
+                          {{"at", 1.4}, {"dump", "state"}}};
+  steps.insert(steps.end(), g.steps.begin(), g.steps.end());
+  testing::TempDir dir;
+  auto run = testing::RunSim(dir, GameScenario(save, steps, 2.5));
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  auto states = run.OfType("state");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0]["popups"], nlohmann::json::array({"Ratingpanel_0"}));
+  EXPECT_EQ(states[1]["popups"], nlohmann::json::array());
+  EXPECT_EQ(states[1]["save"]["rated"], true) << "offered once";
+  EXPECT_TRUE(run.OfType("open_url").empty());
+  std::vector<std::string> ads;
+  for (auto& r : run.OfType("ad")) ads.push_back(r["op"]);
+  ASSERT_GE(ads.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(ads.end() - 2, ads.end()),
+            (std::vector<std::string>{"hide_mrec", "show_banner"}));
+  auto hand = run.OfType("objects").back()["objects"][0]["position"];
+  EXPECT_LT(hand[0].get<float>(), 0) << "the level is played again after the popup";
+}
+
 }  // namespace
 }  // namespace wrapple::play_feel
