@@ -156,10 +156,12 @@ void BuildGameScene(Engine& engine) {
   gc.btnSkip = ui::AddButton(
       engine, bottomBar->transform(), "BtnSkipGameplay", "art/ui/button_blue.svg", "skip",
       {0.75f, 0.0f}, {380, 140}, {0, 130}, "BtnSkip", [&gc] { gc.BtnSkip("skip"); }, "skip");
+  // Wide enough for its name in every language on one line ("Cửa hàng").
   gc.btnShop =
       &ui::AddButton(engine, topBar->transform(), "BtnShop", "art/ui/button_green.svg", "shop",
-                     {1.0f, 1.0f}, {220, 110}, {-140, -110}, "BtnShop", [&gc] { gc.BtnShop(); })
+                     {1.0f, 1.0f}, {300, 110}, {-170, -110}, "BtnShop", [&gc] { gc.BtnShop(); })
            ->gameObject();
+  gc.btnShop->transform().Find("Caption")->gameObject().GetComponent<Text>()->fontSize = 48;
   gc.btnShop->SetActive(false);
   Button* toggle = ui::AddButton(engine, topBar->transform(), "BtnAnUI", "", "", {0.0f, 1.0f},
                                  {160, 160}, {80, -80}, "BtnAnUI", [&gc] { gc.BtnAnUI(); });
