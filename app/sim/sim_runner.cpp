@@ -191,6 +191,8 @@ class SimRun {
       double seconds = action.value("seconds", 0.5);
       pointer_.Drag(frame, path, static_cast<std::int64_t>(std::lround(seconds / kFrameSeconds)));
     }
+    if (action.contains("scroll"))
+      pointer_.Scroll(frame, Point(action["scroll"], world), action.value("by", -1.0f));
     if (action.contains("tap") && !Tap(frame, action)) return false;
     if (action.contains("screenshot")) Screenshot(action["screenshot"].get<std::string>());
     if (action.contains("quit")) {

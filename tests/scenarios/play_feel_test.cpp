@@ -486,5 +486,123 @@ TEST(RatingPopupTest, ItClosesWithoutARating) {
   EXPECT_LT(hand[0].get<float>(), 0) << "the level is played again after the popup";
 }
 
+// ---- The level grid
+
+nlohmann::json MenuScenario(int hightestLevel, nlohmann::json steps, double until) {
+  nlohmann::json scenario =
+      GameScenario(Save(hightestLevel, hightestLevel), std::move(steps), until);
+  scenario.erase("start");
+  return scenario;
+}
+
+// The screen rectangle of the slot showing `number`, from a dump of the slots' "Text" labels.
+std::optional<std::vector<float>> SlotLabel(const nlohmann::json& dump, int number) {
+  for (auto& o : dump["objects"])
+    if (o["active"].get<bool>() && o.value("text", "") == std::to_string(number))
+      return o["screen"].get<std::vector<float>>();
+  return std::nullopt;
+}
+
+bool Inside(const std::vector<float>& inner, const std::vector<float>& outer) {
+  return inner[0] >= outer[0] - 0.5f && inner[1] >= outer[1] - 0.5f &&
+         inner[0] + inner[2] <= outer[0] + outer[2] + 0.5f &&
+         inner[1] + inner[3] <= outer[1] + outer[3] + 0.5f;
+}
+
+struct GridCase {
+  const char* name;
+  int highest;
+  std::vector<int> whole;  // slots, by the number they show, that open fully in view
+};
+
+void PrintTo(const GridCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GridOpensTest : public ::testing::TestWithParam<GridCase> {};
+
+// The grid opens on the first levels for as long as the highest one fits beside them, and
+// never with a row cut in half at its top.
+TEST_P(GridOpensTest, TheFirstLevelsAndTheHighestShowWhole) {
+  const GridCase& c = GetParam();
+  nlohmann::json steps = {{{"at", 4.0}, {"tap", "ActiveSelectMap"}},
+                          {{"at", 4.5}, {"dump", "objects"}, {"names", {"Text", "Scroller"}}}};
+  testing::TempDir dir;
+  auto run = testing::RunSim(dir, MenuScenario(c.highest, steps, 4.6));
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  auto dump = run.OfType("objects").at(0);
+  const nlohmann::json* scroller = Named(dump, "Scroller");
+  ASSERT_TRUE(scroller);
+  auto view = (*scroller)["screen"].get<std::vector<float>>();
+  for (int number : c.whole) {
+    auto slot = SlotLabel(dump, number);
+    ASSERT_TRUE(slot) << "no slot " << number;
+    EXPECT_TRUE(Inside(*slot, view)) << "slot " << number << " is cut off";
+  }
+  for (auto& o : dump["objects"]) {
+    if (o["name"] != "Text" || !o["active"].get<bool>()) continue;
+    auto slot = o["screen"].get<std::vector<float>>();
+    bool topCut = slot[1] + slot[3] > view[1] + view[3] + 0.5f && slot[1] < view[1] + view[3];
+    EXPECT_FALSE(topCut) << "slot " << o["text"] << " is cut by the top of the grid";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Progress, GridOpensTest,
+                         ::testing::Values(GridCase{"Level4Next", 3, {1, 2, 3, 4, 5, 6}},
+                                           GridCase{"Level10Next", 9, {1, 2, 3, 10}},
+                                           GridCase{"Level21Next", 20, {21}}),
+                         [](const ::testing::TestParamInfo<GridCase>& info) {
+                           return info.param.name;
+                         });
+
+// The mouse wheel over the grid scrolls it, five notches down and back up.
+TEST(GridWheelTest, TheWheelScrollsTheGrid) {
+  nlohmann::json names = {"Text", "Scroller"};
+  nlohmann::json steps = {{{"at", 4.0}, {"tap", "ActiveSelectMap"}},
+                          {{"at", 4.5}, {"dump", "objects"}, {"names", names}},
+                          {{"at", 4.6}, {"scroll", {540, 1170}}, {"by", -5}},
+                          {{"at", 4.8}, {"dump", "objects"}, {"names", names}},
+                          {{"at", 4.9}, {"scroll", {540, 1170}}, {"by", 5}},
+                          {{"at", 5.1}, {"dump", "objects"}, {"names", names}}};
+  testing::TempDir dir;
+  auto run = testing::RunSim(dir, MenuScenario(0, steps, 5.2));
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  auto dumps = run.OfType("objects");
+  ASSERT_EQ(dumps.size(), 3u);
+  auto before = SlotLabel(dumps[0], 10), down = SlotLabel(dumps[1], 10),
+       back = SlotLabel(dumps[2], 10);
+  ASSERT_TRUE(before && down && back);
+  EXPECT_GT((*down)[1] - (*before)[1], 300) << "five notches move the grid up by rows";
+  EXPECT_NEAR((*back)[1], (*before)[1], 0.5f) << "and five back bring it to the top again";
+  EXPECT_TRUE(SlotLabel(dumps[1], 19)) << "later levels scroll into view";
+}
+
+// A tap on a locked level says "not yet" where the player looks: the slot itself shakes, and
+// nothing else happens.
+TEST(GridLockedTapTest, ALockedSlotShakesWhenTapped) {
+  nlohmann::json steps = {{{"at", 4.0}, {"tap", "ActiveSelectMap"}},
+                          {{"at", 4.5}, {"tap", "BtnSelectLevel"}, {"arg", "5"}}};
+  for (double t = 4.5; t < 5.2; t += 1.0 / 60)
+    steps.push_back({{"at", t}, {"dump", "objects"}, {"names", {"Text"}}});
+  steps.push_back({{"at", 5.3}, {"dump", "state"}});
+  testing::TempDir dir;
+  auto run = testing::RunSim(dir, MenuScenario(0, steps, 5.4));
+  ASSERT_EQ(run.exitCode, 0) << run.traceText;
+  float rest = 0, left = 1e9f, right = -1e9f;
+  for (auto& dump : run.OfType("objects")) {
+    auto slot = SlotLabel(dump, 5);
+    ASSERT_TRUE(slot);
+    if (dump["t"].get<double>() < 4.51) rest = (*slot)[0];
+    left = std::min(left, (*slot)[0]);
+    right = std::max(right, (*slot)[0]);
+  }
+  EXPECT_GE(right - left, 40) << "a shake big enough to see";
+  auto last = SlotLabel(run.OfType("objects").back(), 5);
+  EXPECT_NEAR((*last)[0], rest, 0.5f) << "and it ends where it began";
+  auto state = run.OfType("state").back();
+  EXPECT_EQ(state["scene"], "Taptoplay");
+  EXPECT_EQ(state["save"]["currentLevel"], 0);
+}
+
 }  // namespace
 }  // namespace wrapple::play_feel
