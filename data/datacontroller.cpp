@@ -62,6 +62,7 @@ void Datacontroller::Awake() {
 
 void Datacontroller::Start() {
   StartCoroutine(WaitForRequestLevel(wwwLevel));
+  StartMoreGameFetch();
 }
 
 void Datacontroller::OnApplicationFocus(bool hasFocus) {
@@ -176,6 +177,14 @@ void Datacontroller::SaveData() {
 void Datacontroller::RemoveAdsFunc() {
   saveData.removeAds = true;
   adsRemoved.Invoke();
+}
+
+void Datacontroller::ShowInter() {
+  if (saveData.removeAds) return;
+  DataParam::lastShowInter = engine().Now();
+  // A clock set backwards makes the gap negative: no ad until it has caught up.
+  double gap = DataParam::lastShowInter - DataParam::beginShowInter;
+  if (gap > static_cast<double>(DataParam::timeDelayShowAds)) interBreak.Invoke();
 }
 
 Routine Datacontroller::WaitForRequestLevel(std::shared_ptr<WebRequest> www) {

@@ -477,8 +477,9 @@ TEST(RatingPopupTest, ItClosesWithoutARating) {
   EXPECT_EQ(states[1]["popups"], nlohmann::json::array());
   EXPECT_EQ(states[1]["save"]["rated"], true) << "offered once";
   EXPECT_TRUE(run.OfType("open_url").empty());
-  std::vector<std::string> ads;
-  for (auto& r : run.OfType("ad")) ads.push_back(r["op"]);
+  std::vector<std::string> ads;  // what the game asked of its ad controller
+  for (auto& r : run.OfType("ad"))
+    if (!r.contains("format")) ads.push_back(r["op"]);
   ASSERT_GE(ads.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(ads.end() - 2, ads.end()),
             (std::vector<std::string>{"hide_mrec", "show_banner"}));
