@@ -75,7 +75,8 @@ class TextFitTest : public ::testing::Test {
     std::string before = localization.CurrentLanguage();
     for (const std::string& language : localization.Languages()) {
       ASSERT_TRUE(localization.SetLanguage(language));
-      for (auto [windowWidth, windowHeight] : kWindows) {
+      for (const auto& window : kWindows) {
+        const int windowWidth = window.first, windowHeight = window.second;
         GameArea area = GameArea::Fit(windowWidth, windowHeight);
         engine->application().screenWidth = area.width;
         engine->application().screenHeight = area.height;
