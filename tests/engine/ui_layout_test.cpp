@@ -99,8 +99,8 @@ TEST_P(SetRectTest, PopupCoversItsParent) {
   popup.anchorMin = t.anchorMin;
   popup.anchorMax = t.anchorMax;
   popup.pivot = t.pivot;
-  popup.transform().SetLocalPosition(t.localPosition());
-  popup.transform().SetLocalScale(t.localScale());
+  popup.transform().SetLocalPosition(t.localPosition);
+  popup.transform().SetLocalScale(t.localScale);
   RectTransform& panel = Stretch("Panel", &popup.transform());
   (void)popup.screenRect();  // the template has been shown as it was
 
