@@ -217,14 +217,15 @@ class SimRun {
 
 int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostream& errors) {
   std::ofstream traceFile;
-  if (!options.tracePath.empty()) {
+  if (!options.sink && !options.tracePath.empty()) {
     traceFile.open(options.tracePath, std::ios::trunc);
     if (!traceFile) {
       errors << "wrapple-sim: cannot write trace " << options.tracePath << '\n';
       return 2;
     }
   }
-  JsonLinesSink sink(options.tracePath.empty() ? std::cout : traceFile);
+  JsonLinesSink lines(options.tracePath.empty() ? std::cout : traceFile);
+  TraceSink& sink = options.sink ? *options.sink : lines;
 
   std::filesystem::path tempDir;
   std::string storePath = options.storePath;
@@ -258,6 +259,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.screenWidth = scenario.screenWidth;
   launch.screenHeight = scenario.screenHeight;
   launch.online = scenario.online;
+  launch.prepare = options.prepare;
   auto engine = LaunchGame(launch);
   engine->application().SetUrlOpener([](const std::string&) { return true; });
 
@@ -274,6 +276,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
     }
     if (!going || now >= scenario.until - 1e-9 || engine->application().quitRequested()) break;
     run.Frame(frame);
+    if (options.stopWhen && options.stopWhen(*engine)) break;
   }
 
   nlohmann::ordered_json store = nlohmann::ordered_json::object();
