@@ -170,6 +170,9 @@ TEST_P(LevelSolutionTest, TheSolversDragWinsIt) {
     GTEST_SKIP() << "the solver does not solve it (" << answer->cause
                  << "); its recorded drag stands";
   }
+  SCOPED_TRACE("when the game changed under a kept answer, remove " +
+               AnswerPath(kLevels, level.number) +
+               " and run scripts/level-table to solve the level again");
   ExpectWins(level, nlohmann::json(answer->scenario), file);
 }
 
