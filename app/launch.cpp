@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "app/scenes.h"
+#include "data/data_param.h"
+#include "engine/ad_service.h"
+#include "services/simulated_ad_network.h"
 
 namespace wrapple {
 
@@ -10,6 +13,26 @@ std::string DefaultContentDir() {
   if (const char* env = std::getenv("WRAPPLE_CONTENT"); env && *env) return env;
   return WRAPPLE_CONTENT_DIR;
 }
+
+namespace {
+
+void ApplyRemoteValues(const nlohmann::json& values) {
+  const std::string me = "dataParam";
+  Config::Read(values, me, "timeDelayShowAds", DataParam::timeDelayShowAds);
+  Config::Read(values, me, "onBanner", DataParam::onBanner);
+  Config::Read(values, me, "onMrect", DataParam::onMrect);
+}
+
+void InstallAdNetwork(Engine& engine, const LaunchOptions& options) {
+  const nlohmann::json& configured = engine.config().Get("SimulatedAdNetwork");
+  SimulatedAdSettings settings = options.ads.is_null()
+                                     ? SimulatedAdSettings::Read(configured)
+                                     : SimulatedAdSettings::ReadForRun(configured, options.ads);
+  engine.GetSystem<AdMediation>().Install(
+      std::make_unique<SimulatedAdNetwork>(engine, std::move(settings), options.seed));
+}
+
+}  // namespace
 
 std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   ResetProcessStatics();
@@ -23,6 +46,8 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   engineOptions.imageDecoder = options.imageDecoder;
   auto engine = std::make_unique<Engine>(std::move(engineOptions));
   engine->config().Merge(options.config);
+  ApplyRemoteValues(options.dataParam);
+  InstallAdNetwork(*engine, options);
   Application& app = engine->application();
   app.screenWidth = options.screenWidth;
   app.screenHeight = options.screenHeight;

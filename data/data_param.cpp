@@ -21,6 +21,11 @@ bool DataParam::ShowAppOpenFirstTimeOpenGame = false;
 int DataParam::levelHintOrSkip = 0;
 double DataParam::lastShowInter = 0;
 double DataParam::beginShowInter = 0;
+bool DataParam::onBanner = false;
+bool DataParam::onMrect = false;
+float DataParam::timeDelayShowAds = 0;
+int DataParam::countShowInter = 0;
+int DataParam::countShowVideo = 0;
 
 bool IsEmptyCatalogueText(const std::string& text) {
   return text.empty() || text == "\"\"" || text == "[]";
@@ -101,6 +106,11 @@ void DataParam::ResetForLaunch() {
   ShowAppOpenFirstTimeOpenGame = false;
   lastShowInter = 0;
   beginShowInter = 0;
+  onBanner = false;
+  onMrect = false;
+  timeDelayShowAds = 0;
+  countShowInter = 0;
+  countShowVideo = 0;
 }
 
 }  // namespace wrapple

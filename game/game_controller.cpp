@@ -266,7 +266,7 @@ void GameController::BtnHint() {
   if (CheckInterNet()) {
     WarnOffline();
   } else {
-    AdsController::ShowVideo([this] { EventHint(); }, "hint");
+    AdsController::ShowVideo({*this, [this] { EventHint(); }}, "hint");
   }
   EventController::FOLLOW_BUTTON_GAMEPLAY("hint");
 }
@@ -291,7 +291,7 @@ void GameController::BtnSkip(const std::string& name) {
     WarnOffline();
   } else {
     if (_musiccontrol) _musiccontrol->SoundClickButton();
-    AdsController::ShowVideo([this] { EventSkipLevel(); }, name);
+    AdsController::ShowVideo({*this, [this] { EventSkipLevel(); }}, name);
   }
   EventController::FOLLOW_BUTTON_GAMEPLAY(name);
 }

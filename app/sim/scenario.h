@@ -23,6 +23,10 @@ struct Scenario {
   nlohmann::json config = nlohmann::json::object();
   std::vector<std::pair<std::string, std::string>> store;
   std::string start;
+  // The simulated ad network's formats that fill, each with its settings ("ads"), and values set
+  // at launch as remote configuration would set them ("dataParam").
+  nlohmann::json ads = nlohmann::json::object();
+  nlohmann::json dataParam = nlohmann::json::object();
   std::vector<Step> steps;  // in time order
   double until = 30;
 };
