@@ -323,6 +323,17 @@ class Replayer {
         out.cause = "let go without touching a goal";
         return true;
       }
+      // Let go holding the level's one goal: the obstacles have stopped and nothing touched
+      // now counts, so the hand comes home to the win. A search need not wait for it; the
+      // answer's own replay does.
+      HandControl* hand = HandControl::instance.get();
+      if (!full && !decided && now > t.release + kSettle && level && hand &&
+          level->countObjectWin <= 1 && hand->countCatch >= level->countObjectWin &&
+          hand->handGetBack) {
+        decided = true;
+        out.kind = Outcome::Won;
+        out.at = now;
+      }
       if (full) return watch.popupAt > 0 && now > watch.popupAt + 0.5;
       return decided;
     };
@@ -529,7 +540,8 @@ struct Found {
 
 class Search {
  public:
-  Search(Replayer& replay, int maxRuns) : replay_(replay), maxRuns_(maxRuns) {}
+  Search(Replayer& replay, int maxRuns, bool measure)
+      : replay_(replay), maxRuns_(maxRuns), measure_(measure) {}
 
   // Tries drags along these points at each pace, waiting at corners for what moves. Every win
   // is measured and the widest kept; true once one is wide enough to stop looking.
@@ -565,6 +577,10 @@ class Search {
   }
 
   bool Won(const Drag& drag) {
+    if (!measure_) {
+      found_ = Found{drag, -1};
+      return true;
+    }
     auto [later, sooner] = SafeShifts(replay_, drag);
     int centre = (later - sooner) / 2;
     double window = std::min(later - centre, sooner + centre) * kTick;
@@ -598,6 +614,7 @@ class Search {
 
   Replayer& replay_;
   int maxRuns_;
+  bool measure_;
   std::optional<Found> found_;
   std::optional<Outcome> best_;
 };
@@ -652,7 +669,7 @@ SolverResult SolveLevel(int number, const SolverOptions& options) {
     for (std::size_t g = 0; g < layout.goals.size(); ++g) lasts.push_back(g);
 
   Replayer replay(number, options.contentDir, options.log);
-  Search search(replay, options.maxRuns);
+  Search search(replay, options.maxRuns, options.measureWindow);
   std::vector<Shape> handDangers = Grown(layout.stillDeadly, kHandClearance);
   std::set<std::vector<std::pair<float, float>>> tried;
   bool done = false;
@@ -705,7 +722,10 @@ SolverResult SolveLevel(int number, const SolverOptions& options) {
 
 std::string SolverLine(const SolverResult& r) {
   char text[160];
-  if (r.solved)
+  if (r.solved && r.window < 0)
+    std::snprintf(text, sizeof text, "level %d: solved, bends %d, length %.1f, window unmeasured",
+                  r.level, r.bends, static_cast<double>(r.length));
+  else if (r.solved)
     std::snprintf(text, sizeof text, "level %d: solved, bends %d, length %.1f, window %.2f s",
                   r.level, r.bends, static_cast<double>(r.length), r.window);
   else

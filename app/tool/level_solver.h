@@ -16,6 +16,9 @@ struct SolverOptions {
   // answer on every machine.
   int maxRuns = 320;
   std::ostream* log = nullptr;  // when set, one line per replay: the drag and how it ended
+  // False: the first winning drag will do, its window unmeasured (a proof that the level can
+  // be won, for the test suite, at a tenth of the replays).
+  bool measureWindow = true;
 };
 
 struct SolverResult {

@@ -50,7 +50,7 @@ nlohmann::ordered_json AnswerJson(const SolverResult& r, const std::string& mapH
   if (r.solved) {
     solver["bends"] = r.bends;
     solver["length"] = Tenths(r.length);
-    solver["window"] = Hundredths(r.window);
+    if (r.window >= 0) solver["window"] = Hundredths(r.window);
     solver["hazards_met"] = r.hazardsMet;
     solver["timed_passages"] = r.timedPassages;
   } else {

@@ -31,8 +31,9 @@ int Usage() {
          "                                    level N (from 1) at its start, with its hint line\n"
          "  contact-sheet OUT.png [--columns C] [--thumb-width W] [--cache DIR]\n"
          "                                    every level as a labelled thumbnail\n"
-         "  solve N [--out SCENARIO.json] [--verbose]\n"
-         "                                    finds a winning drag for level N (from 1)\n";
+         "  solve N [--out SCENARIO.json] [--proof] [--verbose]\n"
+         "                                    finds a winning drag for level N (from 1);\n"
+         "                                    --proof: the first will do, window unmeasured\n";
   return 2;
 }
 
@@ -52,9 +53,11 @@ int CreateLevelJson(int maxCount, const std::string& contentDir) {
 }
 
 // The solver's answer for level N, written in the form the test suite keeps answers in.
-int Solve(int number, const std::string& contentDir, const std::string& outPath, bool verbose) {
+int Solve(int number, const std::string& contentDir, const std::string& outPath, bool verbose,
+          bool proofOnly) {
   wrapple::SolverOptions options;
   options.contentDir = contentDir;
+  options.measureWindow = !proofOnly;
   if (verbose) options.log = &std::cerr;
   wrapple::SolverResult result = wrapple::SolveLevel(number, options);
   std::cout << wrapple::SolverLine(result) << std::endl;
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
   wrapple::ContactSheetOptions sheet;
   std::string outPath;
   bool verbose = false;
+  bool proofOnly = false;
   bool table = false;
   std::string cacheDir;
   for (int i = 2; i < argc; ++i) {
@@ -116,6 +120,8 @@ int main(int argc, char** argv) {
       table = true;
     } else if (arg == "--cache" && hasValue) {
       cacheDir = argv[++i];
+    } else if (arg == "--proof") {
+      proofOnly = true;
     } else if (arg == "--verbose") {
       verbose = true;
     } else if (arg == "--out" && hasValue) {
@@ -155,7 +161,7 @@ int main(int argc, char** argv) {
   if (command == "solve" && positional.size() == 1) {
     auto number = Whole(positional[0], 1, 1000000);
     if (!number) return Usage();
-    return Solve(*number, contentDir, outPath, verbose);
+    return Solve(*number, contentDir, outPath, verbose, proofOnly);
   }
   if (command == "contact-sheet" && positional.size() == 1)
     return wrapple::ContactSheetCommand(positional[0], sheet, std::cerr);

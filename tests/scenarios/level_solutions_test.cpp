@@ -149,8 +149,8 @@ TEST_P(LevelSolutionTest, TheSolversDragWinsIt) {
     std::cout << "level " << level.number << ": " << map << " changed since " << file
               << " was solved; solving it again (scripts/level-table keeps the answers)\n";
     std::string fresh = (dir.path() / "solved.json").string();
-    auto run =
-        testing::RunTool(dir, "solve " + std::to_string(level.number) + " --out '" + fresh + "'");
+    auto run = testing::RunTool(
+        dir, "solve " + std::to_string(level.number) + " --proof --out '" + fresh + "'");
     std::cout << run.out;
     ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.out << run.err;
     answer = SolverResult{};
