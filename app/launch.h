@@ -34,6 +34,8 @@ struct LaunchOptions {
   int screenWidth = 1080;
   int screenHeight = 2340;
   bool online = true;
+  // What the run says of the outside services' stand-ins (see services/stand_ins.h).
+  nlohmann::json services = nlohmann::json::object();
   // Runs once the scenes are registered, before the first one opens (tests add templates).
   std::function<void(Engine&)> prepare;
 };

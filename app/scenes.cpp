@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "ads/ads_controller.h"
+#include "ads/event_controller.h"
 #include "app/game_scene.h"
 #include "data/data_param.h"
 #include "data/datacontroller.h"
@@ -103,6 +104,10 @@ void BuildLongLivedObjects(Engine& engine) {
   sound->AddComponent<MusicController>()->Configure(engine.config().Get("MusicController"));
   GameObject* ads = engine.CreateGameObject("AdsController");
   ads->AddComponent<AdsController>()->Configure(engine.config().Get("AdsController"));
+  // Starts the analytics service once per launch and stays until its values are applied.
+  GameObject* events = engine.CreateGameObject("EventController");
+  events->AddComponent<EventController>()->Configure(engine.config().Get("EventController"));
+  engine.DontDestroyOnLoad(events);
 }
 
 void OpenSceneDirectly(Engine& engine, const std::string& scene) {
@@ -127,6 +132,7 @@ void ResetProcessStatics() {
   AppOpenAdManager::ResumeFromAds = false;
   MenuController::stateUI = 0;
   MenuController::checkSession = false;
+  EventController::ResetForLaunch();
   Datacontroller::calculate = false;
 }
 

@@ -44,6 +44,11 @@ class DataParam {
   // Remote switches of the banner and the medium rectangle; off until remote values arrive.
   static bool onBanner;
   static bool onMrect;
+  // Remote values that nothing in the game reads, kept as remote configuration sets them.
+  static bool displayBtnShop;
+  static std::optional<std::string> test_native_ads;
+  // Remote switch of the app-open ads.
+  static bool onAppOpen;
 
   // Interstitial pacing clock, wall-clock seconds: the latest ad break, and the start of the
   // current gap (the last interstitial's close, or the launch).

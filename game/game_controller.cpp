@@ -40,9 +40,7 @@ int GameController::ScreenClass(int width, int height) {
 }
 
 std::string GameController::ZeroPrefix(int number) {
-  if (number <= 9) return "00";
-  if (number <= 99) return "0";
-  return "";
+  return EventController::ZeroPrefix(number);
 }
 
 int GameController::CatalogueLength() const {

@@ -11,8 +11,8 @@
 
 #include "app/tool/check_levels.h"
 #include "app/tool/level_shot.h"
+#include "app/tool/sheet.h"
 #include "app/tool/solver_answers.h"
-#include "desktop/font_cache.h"
 #include "engine/log.h"
 #include "game/level_check.h"
 
@@ -30,73 +30,6 @@ constexpr SDL_Color kErrorText{0xff, 0x70, 0x60, 0xff};
 constexpr SDL_Color kWarningMark{0xff, 0xc8, 0x40, 0xff};
 constexpr SDL_Color kDropMark{0x70, 0xd0, 0xff, 0xff};
 constexpr SDL_Color kBadge{0x10, 0x10, 0x18, 0xd0};
-
-// The sheet being drawn: an offscreen surface with a software renderer over it.
-class Sheet {
- public:
-  Sheet(int width, int height)
-      : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)),
-        renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr),
-        fonts_(renderer_, logger_) {
-    if (!renderer_) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    Fill({0, 0, width, height}, kBackground);
-  }
-  ~Sheet() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  Sheet(const Sheet&) = delete;
-  Sheet& operator=(const Sheet&) = delete;
-
-  bool ok() const { return renderer_ != nullptr; }
-
-  void Fill(SDL_Rect r, SDL_Color c) {
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer_, &r);
-  }
-
-  bool Picture(const std::string& png, SDL_Rect at) {
-    SDL_Surface* image = IMG_Load(png.c_str());
-    if (!image) return false;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, image);
-    SDL_FreeSurface(image);
-    if (!texture) return false;
-    SDL_RenderCopy(renderer_, texture, nullptr, &at);
-    SDL_DestroyTexture(texture);
-    return true;
-  }
-
-  // Text from (x, y), or right-aligned to x when `right`; returns its width.
-  int Text(const std::string& text, int size, int x, int y, SDL_Color c, int wrap = 0,
-           bool right = false) {
-    const FontCache::Label* label = fonts_.Get(text, size, wrap, FontCache::Align::Left);
-    if (!label) return 0;
-    SDL_SetTextureColorMod(label->texture, c.r, c.g, c.b);
-    SDL_Rect r{right ? x - label->width : x, y, label->width, label->height};
-    SDL_RenderCopy(renderer_, label->texture, nullptr, &r);
-    return label->width;
-  }
-
-  // A label with a dark backing at (x, y), that reads on any picture.
-  void Badge(const std::string& text, int size, int x, int y, SDL_Color c) {
-    const FontCache::Label* label = fonts_.Get(text, size, 0, FontCache::Align::Left);
-    if (!label) return;
-    Fill({x, y, label->width + 12, label->height + 4}, kBadge);
-    Text(text, size, x + 6, y + 2, c);
-  }
-
-  bool Save(const std::string& path) {
-    SDL_RenderFlush(renderer_);
-    return IMG_SavePNG(surface_, path.c_str()) == 0;
-  }
-
- private:
-  Logger logger_;
-  SDL_Surface* surface_;
-  SDL_Renderer* renderer_;
-  FontCache fonts_;
-};
 
 // A folder for the thumbnails, removed with the sheet's drawing.
 struct ScratchDir {
@@ -123,7 +56,7 @@ int ContactSheetCommand(const std::string& pngPath, const ContactSheetOptions& o
   int columns = std::clamp(options.columns, 1, count);
   int rows = (count + columns - 1) / columns;
   int cellW = options.thumbWidth + kGap, cellH = options.thumbHeight + kLabelHeight + kGap;
-  Sheet sheet(columns * cellW + kGap, rows * cellH + kGap);
+  Sheet sheet(columns * cellW + kGap, rows * cellH + kGap, kBackground);
   if (!sheet.ok()) {
     errors << pngPath << ": no picture of that size: " << SDL_GetError() << '\n';
     return 1;
@@ -168,7 +101,7 @@ int ContactSheetCommand(const std::string& pngPath, const ContactSheetOptions& o
     // Much easier than the level before: the steps it drops by, on the picture's corner.
     if (int drop = drops[static_cast<std::size_t>(i)]; drawn && drop > 1)
       sheet.Badge("\u25bc " + std::to_string(drop) + " easier", 18, tile.x + 4, tile.y + 4,
-                  kDropMark);
+                  kDropMark, kBadge);
     if (drawn) continue;
     sheet.Fill(tile, kRefusedTile);
     sheet.Text(why.str(), 14, x + 8, tile.y + 8, kErrorText, options.thumbWidth - 16);

@@ -12,6 +12,7 @@
 #include "app/launch.h"
 #include "app/tool/check_levels.h"
 #include "app/tool/contact_sheet.h"
+#include "app/tool/funnel.h"
 #include "app/tool/level_shot.h"
 #include "app/tool/level_solver.h"
 #include "app/tool/solver_answers.h"
@@ -33,7 +34,8 @@ int Usage() {
          "                                    every level as a labelled thumbnail\n"
          "  solve N [--out SCENARIO.json] [--proof] [--verbose]\n"
          "                                    finds a winning drag for level N (from 1);\n"
-         "                                    --proof: the first will do, window unmeasured\n";
+         "                                    --proof: the first will do, window unmeasured\n"
+         "  funnel EVENTS.jsonl [OUT.png]     per level: starts, wins, losses, hints, skips\n";
   return 2;
 }
 
@@ -163,6 +165,9 @@ int main(int argc, char** argv) {
     if (!number) return Usage();
     return Solve(*number, contentDir, outPath, verbose, proofOnly);
   }
+  if (command == "funnel" && (positional.size() == 1 || positional.size() == 2))
+    return wrapple::FunnelCommand(positional[0], positional.size() == 2 ? positional[1] : "",
+                                  std::cout, std::cerr);
   if (command == "contact-sheet" && positional.size() == 1)
     return wrapple::ContactSheetCommand(positional[0], sheet, std::cerr);
   return Usage();
