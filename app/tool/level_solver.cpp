@@ -44,6 +44,7 @@ constexpr double kPressAt = 1.5;     // room before the press for the window
 constexpr int kHoldTicks = 3;        // the finger rests on the goal before it lets go
 constexpr double kSettle = 0.5;      // after letting go, time for the return to begin
 constexpr double kReturnLimit = 12;  // seconds from letting go to the hand's homecoming
+constexpr double kPopupMargin = 2;   // seconds from the result popup to the answer's end
 
 // Where the hand passes a crate's corner, how far out: the first that keeps the hand clear.
 constexpr float kHandOffsets[] = {0.35f, 0.5f, 0.25f, 0.15f};
@@ -352,7 +353,9 @@ class Replayer {
 
   nlohmann::ordered_json Final(const Drag& drag, const Outcome& full) const {
     Timeline t = Schedule(drag);
-    double dump = std::max(full.popupAt, full.at) + 0.3;
+    // The state is read well after the popup opened, so that a result sequence that grows a
+    // little longer does not outrun the answer.
+    double dump = std::max(full.popupAt, full.at) + kPopupMargin;
     return ScenarioJson(number_, t, dump, dump + 0.1);
   }
 
