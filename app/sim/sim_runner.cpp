@@ -295,14 +295,15 @@ class SimRun {
 
 int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostream& errors) {
   std::ofstream traceFile;
-  if (!options.tracePath.empty()) {
+  if (!options.sink && !options.tracePath.empty()) {
     traceFile.open(options.tracePath, std::ios::trunc);
     if (!traceFile) {
       errors << "wrapple-sim: cannot write trace " << options.tracePath << '\n';
       return 2;
     }
   }
-  JsonLinesSink sink(options.tracePath.empty() ? std::cout : traceFile);
+  JsonLinesSink lines(options.tracePath.empty() ? std::cout : traceFile);
+  TraceSink& sink = options.sink ? *options.sink : lines;
 
   std::filesystem::path tempDir;
   std::string storePath = options.storePath;
@@ -338,6 +339,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.screenWidth = scenario.screenWidth;
   launch.screenHeight = scenario.screenHeight;
   launch.online = scenario.online;
+  launch.prepare = options.prepare;
   launch.services = scenario.services;
   launch.imageDecoder = std::make_shared<SdlImageDecoder>();
   auto launchStart = std::chrono::steady_clock::now();
@@ -359,6 +361,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
     if (!going || now >= scenario.until - 1e-9 || engine->application().quitRequested()) break;
     run.Frame(frame);
     if (options.stats) ++options.stats->frames;
+    if (options.stopWhen && options.stopWhen(*engine)) break;
   }
   if (options.stats) {
     auto loopEnd = std::chrono::steady_clock::now();
