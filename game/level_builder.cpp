@@ -405,12 +405,15 @@ class Checker {
     }
     int kind = TypeObjOf(o);
     auto points = Waypoints(o);
-    for (const auto& [property, value] : o.properties)
+    // A named loop variable, not a binding: clang 14 cannot capture bindings in the lambda.
+    for (const auto& entry : o.properties) {
+      const auto& property = entry.first;
       if (IsWaypointName(property) &&
           std::none_of(points.begin(), points.end(),
                        [&](const auto& p) { return p.first == property; }))
         Warn(what + ": " + property + " follows a gap; number the waypoints pointMoves0, " +
              "pointMoves1, ... without gaps");
+    }
     std::size_t needed = (kind == kMove || kind == kMoveScaleBox || kind == kLaser) ? 2
                          : kind == kShot                                            ? 1
                                                                                     : 0;
