@@ -36,6 +36,10 @@ class UIProperties : public Component {
   void ShowShopPanel();
   void ShowRatePanel();
 
+  // Escape (the phone's back button) while none of the scene's popups is open: the scene's
+  // own way back. Nothing by default.
+  virtual void OnBackKey() {}
+
   // True when the device reports no network connection at all.
   bool CheckInterNet() const;
   // Every frame: the no-network warning while the remote switch asks for it and we are offline.

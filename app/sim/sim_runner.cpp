@@ -154,6 +154,7 @@ class SimRun {
       double seconds = action.value("seconds", 0.5);
       pointer_.Drag(frame, path, static_cast<std::int64_t>(std::lround(seconds / kFrameSeconds)));
     }
+    if (action.contains("key")) engine_.PressKey(action["engineKey"].get<std::string>());
     if (action.contains("tap") && !Tap(frame, action)) return false;
     if (action.contains("screenshot")) Screenshot(action["screenshot"].get<std::string>());
     if (action.contains("quit")) {
@@ -258,6 +259,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.screenWidth = scenario.screenWidth;
   launch.screenHeight = scenario.screenHeight;
   launch.online = scenario.online;
+  launch.locales = scenario.locales;
   auto engine = LaunchGame(launch);
   engine->application().SetUrlOpener([](const std::string&) { return true; });
 
@@ -272,7 +274,11 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
       going = run.Step(frame, action);
       if (!going && !action.contains("quit")) exitCode = 3;
     }
-    if (!going || now >= scenario.until - 1e-9 || engine->application().quitRequested()) break;
+    if (engine->application().quitRequested()) {
+      engine->SetFocus(false);  // the game closed itself: it saves as the window does then
+      break;
+    }
+    if (!going || now >= scenario.until - 1e-9) break;
     run.Frame(frame);
   }
 

@@ -12,6 +12,7 @@
 #include "app/tool/level_shot.h"
 #include "desktop/font_cache.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "game/level_check.h"
 
 namespace wrapple {
@@ -30,10 +31,10 @@ constexpr SDL_Color kWarningMark{0xff, 0xc8, 0x40, 0xff};
 // The sheet being drawn: an offscreen surface with a software renderer over it.
 class Sheet {
  public:
-  Sheet(int width, int height)
+  Sheet(int width, int height, const std::string& contentDir)
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)),
         renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr),
-        fonts_(renderer_, logger_) {
+        fonts_(renderer_, logger_, Content(contentDir)) {
     if (!renderer_) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     Fill({0, 0, width, height}, kBackground);
@@ -80,7 +81,14 @@ class Sheet {
   }
 
  private:
+  // The labels' font comes from the content, as the game's does.
+  const Resources& Content(const std::string& dir) {
+    content_.SetRoots({dir});
+    return content_;
+  }
+
   Logger logger_;
+  Resources content_;
   SDL_Surface* surface_;
   SDL_Renderer* renderer_;
   FontCache fonts_;
@@ -111,7 +119,7 @@ int ContactSheetCommand(const std::string& pngPath, const ContactSheetOptions& o
   int columns = std::clamp(options.columns, 1, count);
   int rows = (count + columns - 1) / columns;
   int cellW = options.thumbWidth + kGap, cellH = options.thumbHeight + kLabelHeight + kGap;
-  Sheet sheet(columns * cellW + kGap, rows * cellH + kGap);
+  Sheet sheet(columns * cellW + kGap, rows * cellH + kGap, options.contentDir);
   if (!sheet.ok()) {
     errors << pngPath << ": no picture of that size: " << SDL_GetError() << '\n';
     return 1;

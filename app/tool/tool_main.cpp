@@ -1,29 +1,17 @@
-// wrapple-tool: level-authoring commands.
-#include <cstdlib>
+// wrapple-tool: level-authoring and packaging commands.
+#include <CLI/CLI.hpp>
 #include <iostream>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "app/command_line.h"
 #include "app/launch.h"
 #include "app/tool/check_levels.h"
 #include "app/tool/contact_sheet.h"
 #include "app/tool/level_shot.h"
+#include "app/tool/svg_picture.h"
 #include "game/create_json_for_level.h"
 
 namespace {
-
-int Usage() {
-  std::cerr
-      << "usage: wrapple-tool COMMAND [--content DIR]\n"
-         "  create-level-json --max-count N   the shipped level list extended to N templates\n"
-         "  check-levels                      checks every level of the list; exit 1 on errors\n"
-         "  render-level N OUT.png [--size WxH]\n"
-         "                                    level N (from 1) at its start, with its hint line\n"
-         "  contact-sheet OUT.png [--columns C] [--thumb-width W]\n"
-         "                                    every level as a labelled thumbnail\n";
-  return 2;
-}
 
 int CreateLevelJson(int maxCount, const std::string& contentDir) {
   wrapple::EngineOptions options;
@@ -40,71 +28,91 @@ int CreateLevelJson(int maxCount, const std::string& contentDir) {
   return 0;
 }
 
-std::optional<int> Whole(const std::string& text, int low, int high) {
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < low || v > high) return std::nullopt;
-  return static_cast<int>(v);
-}
-
-// "WxH" in pixels.
-bool ReadSize(const std::string& text, int& width, int& height) {
-  auto x = text.find('x');
-  if (x == std::string::npos) return false;
-  auto w = Whole(text.substr(0, x), 16, 8192), h = Whole(text.substr(x + 1), 16, 8192);
-  if (!w || !h) return false;
-  width = *w;
-  height = *h;
-  return true;
+// A "WxH" option whose sides lie in [low, high].
+CLI::Validator SizeCheck(int low, int high) {
+  return CLI::Validator(
+      [low, high](std::string& text) -> std::string {
+        return wrapple::ReadSize(text, low, high)
+                   ? ""
+                   : "expected WIDTHxHEIGHT, each " + std::to_string(low) + " to " +
+                         std::to_string(high);
+      },
+      "");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  std::string command = argv[1];
+  CLI::App app{"Level-authoring and packaging commands."};
+  wrapple::AddStandardFlags(app, "wrapple-tool");
+  app.require_subcommand(1);
+  app.fallthrough();  // --content may follow the command
   std::string contentDir = wrapple::DefaultContentDir();
-  std::vector<std::string> positional;
-  int maxCount = -1;
-  wrapple::LevelShotOptions shot;
+  app.add_option("--content", contentDir, "The content folder (default: the shipped one)")
+      ->type_name("DIR");
+
+  int maxCount = 0;
+  auto* create = app.add_subcommand("create-level-json",
+                                    "Print the shipped level list extended to N templates");
+  create->add_option("--max-count", maxCount, "How many templates")
+      ->type_name("N")
+      ->required()
+      ->check(CLI::Range(0, 100000));
+
+  auto* check =
+      app.add_subcommand("check-levels", "Check every level of the list; exit 1 on errors");
+
+  int number = 0;
+  std::string png;
+  std::string shotSize;
+  auto* render =
+      app.add_subcommand("render-level", "Draw level N (from 1) at its start, with its hint line");
+  render->add_option("N", number, "The level, from 1")->required()->check(CLI::Range(1, 1000000));
+  render->add_option("OUT.png", png, "The picture to write")->required();
+  render->add_option("--size", shotSize, "The picture's size (default 1080x2340)")
+      ->type_name("WxH")
+      ->check(SizeCheck(16, 8192));
+
   wrapple::ContactSheetOptions sheet;
-  for (int i = 2; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (arg == "--max-count" && hasValue) {
-      auto v = Whole(argv[++i], 0, 100000);
-      if (!v) return Usage();
-      maxCount = *v;
-    } else if (arg == "--content" && hasValue) {
-      contentDir = argv[++i];
-    } else if (arg == "--size" && hasValue) {
-      if (!ReadSize(argv[++i], shot.width, shot.height)) return Usage();
-    } else if (arg == "--columns" && hasValue) {
-      auto v = Whole(argv[++i], 1, 100);
-      if (!v) return Usage();
-      sheet.columns = *v;
-    } else if (arg == "--thumb-width" && hasValue) {
-      auto v = Whole(argv[++i], 32, 1080);
-      if (!v) return Usage();
-      sheet.thumbWidth = *v;
-      sheet.thumbHeight = *v * 2340 / 1080;  // a tall phone's shape
-    } else if (arg.starts_with("--")) {
-      return Usage();
-    } else {
-      positional.push_back(arg);
+  int thumbWidth = 0;
+  auto* contact = app.add_subcommand("contact-sheet", "Draw every level as a labelled thumbnail");
+  contact->add_option("OUT.png", png, "The picture to write")->required();
+  contact->add_option("--columns", sheet.columns, "Thumbnails per row, at most")
+      ->type_name("C")
+      ->check(CLI::Range(1, 100));
+  contact->add_option("--thumb-width", thumbWidth, "A thumbnail's width in pixels")
+      ->type_name("W")
+      ->check(CLI::Range(32, 1080));
+
+  std::string svg;
+  int iconSize = 256;
+  auto* icon = app.add_subcommand("render-svg", "Rasterize a square SVG into a PNG (the icon)");
+  icon->add_option("IN.svg", svg, "The picture to read")->required();
+  icon->add_option("OUT.png", png, "The picture to write")->required();
+  icon->add_option("--size", iconSize, "The side in pixels (default 256)")
+      ->type_name("PIXELS")
+      ->check(CLI::Range(16, 4096));
+
+  if (auto done = wrapple::ParseCommandLine(app, argc, argv, std::cout, std::cerr)) return *done;
+
+  if (create->parsed()) return CreateLevelJson(maxCount, contentDir);
+  if (check->parsed()) return wrapple::CheckLevelsCommand(contentDir, std::cout);
+  if (render->parsed()) {
+    wrapple::LevelShotOptions shot;
+    shot.contentDir = contentDir;
+    if (auto size = wrapple::ReadSize(shotSize, 16, 8192)) {
+      shot.width = size->first;
+      shot.height = size->second;
     }
+    return wrapple::RenderLevelShot(number, png, shot, std::cerr) ? 0 : 1;
   }
-  shot.contentDir = sheet.contentDir = contentDir;
-  if (command == "create-level-json" && maxCount >= 0 && positional.empty())
-    return CreateLevelJson(maxCount, contentDir);
-  if (command == "check-levels" && positional.empty())
-    return wrapple::CheckLevelsCommand(contentDir, std::cout);
-  if (command == "render-level" && positional.size() == 2) {
-    auto number = Whole(positional[0], 1, 1000000);
-    if (!number) return Usage();
-    return wrapple::RenderLevelShot(*number, positional[1], shot, std::cerr) ? 0 : 1;
+  if (contact->parsed()) {
+    sheet.contentDir = contentDir;
+    if (thumbWidth > 0) {
+      sheet.thumbWidth = thumbWidth;
+      sheet.thumbHeight = thumbWidth * 2340 / 1080;  // a tall phone's shape
+    }
+    return wrapple::ContactSheetCommand(png, sheet, std::cerr);
   }
-  if (command == "contact-sheet" && positional.size() == 1)
-    return wrapple::ContactSheetCommand(positional[0], sheet, std::cerr);
-  return Usage();
+  return wrapple::RenderSvgToPng(svg, iconSize, png, std::cerr) ? 0 : 1;
 }

@@ -216,7 +216,7 @@ TEST_F(RenderUiPixelsTest, AnImageWithoutPictureIsItsColourAndTextIsDrawnOnTop) 
   text->fontSize = 60;
   testing::Picture p = Render();
   EXPECT_EQ(p.At(5, 5), kGreen);
-  if (FontCache::FindFontFile().empty()) GTEST_SKIP() << "no font installed";
+  if (FontCache::FindFontFile(Resources{}).empty()) GTEST_SKIP() << "no font installed";
   int reddish = 0;
   for (int y = 70; y < 130; ++y)
     for (int x = 20; x < 180; ++x) reddish += ((p.At(x, y) >> 16) & 0xFF) > 0xC0;
