@@ -1,6 +1,7 @@
 // wrapple: the game in a desktop window.
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/game_arguments.h"
@@ -64,6 +65,12 @@ int main(int argc, char** argv) {
   if (!window.ok()) {
     log(wrapple::LogLevel::Error, "cannot open a window: " + window.error());
     return 1;
+  }
+  {
+    auto placed = window.placement();
+    log(wrapple::LogLevel::Info, "window open: " + std::to_string(placed.width) + "x" +
+                                     std::to_string(placed.height) +
+                                     (window.fullscreen() ? ", full screen" : ""));
   }
   wrapple::LaunchOptions options;
   options.contentRoots = contentRoots;
