@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/scenes.h"
 #include "engine/ui/keyboard_navigation.h"
-#include "game/scenes.h"
 #include "ui/pop_up_properties.h"
 #include "ui/ui_properties.h"
 
@@ -29,7 +29,7 @@ std::filesystem::path ProgramFolder() {
 void SceneBack(Engine& engine) {
   for (auto& object : engine.objects())
     if (object->activeInHierarchy() && object->GetComponent<PopUpProperties>()) return;
-  if (auto* scene = engine.FindObjectOfType<UIProperties>()) scene->OnBackKey();
+  if (auto* scene = UIProperties::OfScene(engine)) scene->OnBackKey();
 }
 
 }  // namespace

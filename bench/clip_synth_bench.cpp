@@ -1,7 +1,7 @@
 // Building the synthesized sounds: all of them are made at start-up, so this is load time.
 #include <benchmark/benchmark.h>
 
-#include "engine/audio/clip_synth.h"
+#include "ui/clip_synth.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <memory>
 
+#include "app/scenes.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
 #include "engine/engine.h"
 #include "engine/ui/recycling_list.h"
-#include "game/data_param.h"
-#include "game/scenes.h"
 #include "ui/manager_level_mode1.h"
 #include "ui/manager_slot_level.h"
 #include "ui/ui_builder.h"

@@ -130,6 +130,7 @@ class FrameScene {
       rope_->_backEnd = shoulder->ref();
       rope_->_ignoreLayer = "Rope";
       rope_->WrapDistance = 0.05f;
+      level_->ConnectArm(*rope_);
     }
     engine_.Frame(0.02);
     // Wind the hand twice around the field, so that the arm wraps the outer boxes and, on the

@@ -58,6 +58,7 @@ class WorstArm {
       rope_->_backEnd = hand_->ref();
       rope_->_ignoreLayer = "Rope";
       rope_->WrapDistance = 0.05f;
+      level_->ConnectArm(*rope_);
       rope_->MaxPieceCount = kPieces + 1;  // the bend pass still runs on every frame
     }
     for (GameObject* o : boxes_) boxBases_.push_back(o->transform().localPosition);

@@ -5,9 +5,9 @@
 #include <memory>
 #include <random>
 
+#include "app/scenes.h"
 #include "data/datacontroller.h"
 #include "engine/engine.h"
-#include "game/scenes.h"
 
 namespace {
 

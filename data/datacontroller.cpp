@@ -1,13 +1,9 @@
 #include "data/datacontroller.h"
 
-#include "ads/ads_controller.h"
+#include "data/data_param.h"
 #include "engine/culture.h"
 #include "engine/engine.h"
 #include "engine/localization/localization_manager.h"
-#include "game/data_param.h"
-#include "game/game_controller.h"
-#include "ui/later_popups.h"
-#include "ui/menu_controller.h"
 
 namespace wrapple {
 
@@ -240,14 +236,7 @@ void Datacontroller::SaveData() {
 
 void Datacontroller::RemoveAdsFunc() {
   saveData.removeAds = true;
-  if (engine().activeSceneName() == "Taptoplay") {
-    if (MenuController* menu = MenuController::instance.get()) menu->StateButtonRestore();
-    return;
-  }
-  if (GameController* game = GameController::instance.get())
-    if (game->shopPanel && game->shopPanel->btnRemoveAds)
-      game->shopPanel->btnRemoveAds->SetActive(false);
-  AdsController::HideBanner();
+  adsRemoved.Invoke();
 }
 
 Routine Datacontroller::WaitForRequestLevel(std::shared_ptr<WebRequest> www) {

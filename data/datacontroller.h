@@ -7,6 +7,7 @@
 
 #include "data/save_data.h"
 #include "data/shop_data.h"
+#include "engine/event.h"
 #include "engine/net/web_request.h"
 #include "engine/object.h"
 
@@ -63,8 +64,9 @@ class Datacontroller : public Component {
   // Works out the cross-promotion lists, once per run at the first menu start. Cross-promotion
   // is not built yet, so there is nothing to work out.
   void CalculateListMoreGameBegin() {}
-  // Ads become removed for good. The menu, shop and banner updates join when those screens exist.
+  // Ads become removed for good; the screens that show ad buttons or the banner hear of it.
   void RemoveAdsFunc();
+  Event<> adsRemoved;
   // The interstitial pacing gate of the next, replay and back buttons. No ad service is
   // connected yet, so it lets every button through without an ad.
   void ShowInter() {}

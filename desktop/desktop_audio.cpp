@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
-#include "engine/audio/clip_synth.h"
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 
 namespace wrapple {
@@ -124,7 +124,7 @@ DesktopAudio::DesktopAudio() : impl_(std::make_unique<Impl>()) {
   }
   impl_->subsystem = true;
   // Mixing at the clips' own rate keeps loops sample-exact; SDL converts for the device.
-  if (Mix_OpenAudioDevice(ClipSynth::kFrequency, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+  if (Mix_OpenAudioDevice(synth::kFrequency, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
     impl_->error = Mix_GetError();
     return;
   }

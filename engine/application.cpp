@@ -6,6 +6,7 @@
 #include <cctype>
 #include <thread>
 
+#include "engine/check.h"
 #include "engine/engine.h"
 
 extern char** environ;
@@ -27,10 +28,9 @@ bool Application::IsOpenableUrl(const std::string& url) {
 }
 
 bool Application::OpenURL(const std::string& url) {
-  if (!IsOpenableUrl(url)) {
-    Debug::LogWarning("Refused to open the address '" + url + "': only http and https are opened");
-    return false;
-  }
+  WRAPPLE_BAD_DATA_IF(!IsOpenableUrl(url), Warning,
+                      "Refused to open the address '" + url + "': only http and https are opened",
+                      false);
   if (Engine* e = Engine::CurrentOrNull()) e->Trace("open_url", {{"url", url}});
   return urlOpener_ ? urlOpener_(url) : false;
 }

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "data/create_level.h"
 #include "engine/object.h"
-#include "game/create_level.h"
 
 namespace wrapple {
 

@@ -1,16 +1,15 @@
 #include "game/custom_slot_skeleton.h"
 
 #include "engine/animation/skeleton_animation.h"
+#include "engine/check.h"
 #include "engine/log.h"
 
 namespace wrapple {
 
 void CustomSlotSkeleton::Awake() {
   if (!skeletonAnimation_) skeletonAnimation_ = gameObject().GetComponent<SkeletonAnimation>();
-  if (!skeletonAnimation_) {
-    Debug::LogWarning("CustomSlotSkeleton on '" + gameObject().name + "' has no skeleton");
-    return;
-  }
+  WRAPPLE_BAD_DATA_IF(!skeletonAnimation_, Warning,
+                      "CustomSlotSkeleton on '" + gameObject().name + "' has no skeleton");
   skeletonAnimation_->state().start.Add(*this, [this](TrackEntry& track) { StartState(track); });
 }
 

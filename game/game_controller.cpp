@@ -4,7 +4,9 @@
 
 #include "ads/ads_controller.h"
 #include "ads/event_controller.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
+#include "data/scene_names.h"
 #include "engine/engine.h"
 #include "engine/localization/localization_manager.h"
 #include "engine/localization/localize.h"
@@ -15,12 +17,10 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/char_controller.h"
-#include "game/data_param.h"
 #include "game/level_manager.h"
+#include "game/obstacles.h"
 #include "game/result_panel.h"
-#include "game/scenes.h"
 #include "hand/hand_control.h"
-#include "hand/obstacles.h"
 #include "ui/later_popups.h"
 #include "ui/menu_controller.h"
 #include "ui/music_controller.h"
@@ -59,6 +59,37 @@ void GameController::Awake() {
   if (!_datacontrol) _datacontrol = Datacontroller::instance.get();
   if (!_musiccontrol) _musiccontrol = MusicController::instance.get();
   if (btnAnUI) btnAnUI->SetActive(_datacontrol && _datacontrol->nutTest);
+  if (_datacontrol)
+    _datacontrol->adsRemoved.Add(*this, [this] {
+      if (shopPanel && shopPanel->btnRemoveAds) shopPanel->btnRemoveAds->SetActive(false);
+      AdsController::HideBanner();
+    });
+}
+
+void GameController::OnDragSurfacePressed() {
+  Datacontroller* data = Datacontroller::instance.get();
+  if (!_levelmanager || !data) return;
+  auto hide = [](GameObject* object) {
+    if (object) object->SetActive(false);
+  };
+  if (data->saveData.tut <= 2) {
+    hide(_levelmanager->hint ? &_levelmanager->hint->gameObject() : nullptr);
+    hide(_levelmanager->tut);
+  } else if (btnHint && !btnHint->interactable) {
+    hide(_levelmanager->hint ? &_levelmanager->hint->gameObject() : nullptr);
+  }
+}
+
+void GameController::ThankForRating() {
+  if (levelThanksText)
+    levelThanksText->SetActive(true);
+  else
+    ReportNoThanks();
+}
+
+void GameController::OnWarningInternetClosed() {
+  if (engine().activeSceneName() == kGameScene && _levelmanager)
+    _levelmanager->AllObjectConLac(true);
 }
 
 // ---- B. first run

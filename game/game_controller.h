@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "hand/drag_surface_listener.h"
 #include "ui/ui_properties.h"
 
 namespace wrapple {
@@ -26,7 +27,7 @@ class TextNeedTranslate;
 // The controller of the game scene: loads the current level, sizes the camera, drives the
 // level while no popup covers it, handles the gameplay buttons and the rules of progression,
 // and zooms the camera while the result popup shows.
-class GameController : public UIProperties {
+class GameController : public UIProperties, public DragSurfaceListener {
  public:
   static Ref<GameController> instance;
 
@@ -82,6 +83,12 @@ class GameController : public UIProperties {
   void BtnAnUI();
   void ShowInterIf();
   void LoseFunc(ObjectLose* _loseObj, Vector3 pointEffect);
+  // A press on the drag surface hides the hint line: in the tutorial with its pointer, later
+  // only a hint bought with the button.
+  void OnDragSurfacePressed() override;
+  void ThankForRating() override;
+  // The warning paused the pendulums when it opened; they swing again.
+  void OnWarningInternetClosed() override;
   void SetEf_Ex(Vector2 other);
   void SetZoomInfo(Transform* _pointZoom, float _maxOrtho, float _speedZoom, float _speedMoveCam);
   void ShowResultPanel(const std::string& nameAnim);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/event_controller.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/tween.h"
@@ -11,9 +12,10 @@
 #include "engine/render/line_renderer.h"
 #include "engine/ui/button.h"
 #include "game/char_controller.h"
-#include "game/data_param.h"
 #include "game/game_controller.h"
-#include "hand/obstacles.h"
+#include "game/obstacles.h"
+#include "hand/hand_control.h"
+#include "hand/rope.h"
 #include "ui/music_controller.h"
 
 namespace wrapple {
@@ -41,8 +43,57 @@ void LevelManager::OnStart() {
   for (ObjectShot* s : objectShot) s->OnStart();
   if (charController) {
     charController->onResultDisplay = [this](bool win) { win ? DisplayWin() : DisplayLose(); };
+    if (charController->hand && charController->hand->_ropeEntity)
+      ConnectArm(*charController->hand->_ropeEntity);
     charController->OnStart();
   }
+}
+
+void LevelManager::ConnectArm(RopeBase& arm) {
+  arm.onPiecesChanged = [this](GameObject* piece) { SetLstPiece(piece); };
+  // A sweep is told to whichever game controller runs, as a touch of the hand is.
+  arm.onSweptDeadly = [](GameObject& deadly, Vector3 point) {
+    if (GameController* game = GameController::instance.get())
+      game->LoseFunc(deadly.GetComponent<ObjectLose>(), point);
+  };
+}
+
+bool LevelManager::ResultShowing() const {
+  return _gamecontrol && _gamecontrol->CheckResultPanel();
+}
+
+void LevelManager::OnLetGoWithCatch() {
+  if (hint && hint->gameObject().activeSelf()) {
+    hint->gameObject().SetActive(false);
+    if (tut) tut->SetActive(false);
+  }
+}
+
+void LevelManager::OnReturnBegins() {
+  if (charController) charController->PlayCloseIdea();
+}
+
+void LevelManager::OnHome(int caught) {
+  if (caught >= countObjectWin) {
+    CheckState(2);
+    return;
+  }
+  if (!finishLose_) {
+    finishLose_ = std::make_shared<ObjectLose>();
+    finishLose_->loseAnimName = "finishToLose1";
+  }
+  if (_gamecontrol) _gamecontrol->_loseObjectTemp = finishLose_.get();
+  CheckState(1);
+}
+
+void LevelManager::OnTouchedDeadly(GameObject& deadly, Vector3 point) {
+  if (_gamecontrol) _gamecontrol->LoseFunc(deadly.GetComponent<ObjectLose>(), point);
+}
+
+void LevelManager::ClearBends() {
+  for (auto& piece : lstPiece)
+    if (piece) engine().Destroy(piece.get());
+  ClearWhenDieRope();
 }
 
 void LevelManager::ShowHint(bool show) {

@@ -5,6 +5,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "hand/hand_level.h"
 
 namespace wrapple {
 
@@ -15,12 +16,14 @@ class LineRenderer;
 class MusicController;
 class ObjectLose;
 class ObjectShot;
+class RopeBase;
 
 enum class Statelevel { begin = 0, lose = 1, win = 2 };
 
 // The running level: its state and result sequence, the driving of its character, obstacles
-// and shooters, the hint line of the first levels, and the list of live rope pieces.
-class LevelManager : public Component {
+// and shooters, the hint line of the first levels, and the list of live rope pieces. The hand
+// and its arm play in it through HandLevel and the arm's events.
+class LevelManager : public Component, public HandLevel {
  public:
   static Ref<LevelManager> instance;
 
@@ -71,12 +74,26 @@ class LevelManager : public Component {
   void ClearWhenDieRope();
   // Fills the lists, the goal count and the hint points from the level's objects.
   void LoadAllHint();
+  // Listens to the arm: its bends join the piece list, a deadly sweep loses the level.
+  void ConnectArm(RopeBase& arm);
+
+  // What the hand asks and tells.
+  bool IsLost() const override { return _stateLevel == Statelevel::lose; }
+  int BendCount() const override { return GetLstPiece(); }
+  Transform* HomePoint() const override { return pointStart; }
+  bool ResultShowing() const override;
+  void OnLetGoWithCatch() override;
+  void OnReturnBegins() override;
+  void OnHome(int caught) override;
+  void OnTouchedDeadly(GameObject& deadly, Vector3 point) override;
+  void ClearBends() override;
 
  private:
   void ShowHint(bool show);
   void ClearHazards();
   void ResetOutlines();
   float CameraSize() const;
+  std::shared_ptr<ObjectLose> finishLose_;  // the "came back short" record, placed nowhere
 };
 
 }  // namespace wrapple

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "ads/ads_controller.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
-#include "game/data_param.h"
 #include "ui/music_controller.h"
 
 namespace wrapple {

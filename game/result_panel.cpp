@@ -2,11 +2,11 @@
 
 #include "ads/ads_controller.h"
 #include "ads/event_controller.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
 #include "engine/animation/animator.h"
 #include "engine/engine.h"
 #include "engine/localization/localize.h"
-#include "game/data_param.h"
 #include "game/game_controller.h"
 #include "game/level_manager.h"
 #include "ui/later_popups.h"

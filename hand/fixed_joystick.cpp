@@ -1,13 +1,11 @@
 #include "hand/fixed_joystick.h"
 
-#include "data/datacontroller.h"
 #include "engine/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "game/game_controller.h"
-#include "game/level_manager.h"
+#include "hand/drag_surface_listener.h"
 #include "hand/hand_control.h"
 #include "ui/music_controller.h"
 
@@ -33,11 +31,10 @@ Vector2 Xy(Vector3 v) {
 void FixedJoystick::Awake() {
   if (!instance) instance = MakeRef(this);
   if (!_musiccontrol) _musiccontrol = MusicController::instance.get();
-  if (!dataController) dataController = Datacontroller::instance.get();
 }
 
 void FixedJoystick::Start() {
-  if (!gameController) gameController = GameController::instance.get();
+  if (!gameController) gameController = engine().FindObjectOfType<DragSurfaceListener>();
   if (!rect || !background || !handle)
     engine().logger().Write(LogLevel::Error,
                             "===== Drag surface '" + gameObject().name +
@@ -67,7 +64,7 @@ void FixedJoystick::OnPointerDown(const PointerEventData& event) {
   Transform& own = transform();
   own.SetPosition({event.position.x, event.position.y, own.position().z});
   OnDrag(event);
-  HideHint();
+  if (gameController) gameController->OnDragSurfacePressed();
 }
 
 void FixedJoystick::OnDrag(const PointerEventData& event) {
@@ -94,20 +91,6 @@ void FixedJoystick::SetUpJoystick() {
   if (joyStick && rect) joyStick->transform().SetPosition(ScreenPosition(rect->transform()));
   inputVector = {};
   if (handle) handle->SetAnchoredPosition({});
-}
-
-void FixedJoystick::HideHint() {
-  LevelManager* level = gameController ? gameController->_levelmanager : nullptr;
-  if (!level || !dataController) return;
-  auto hide = [](GameObject* object) {
-    if (object) object->SetActive(false);
-  };
-  if (dataController->saveData.tut <= 2) {
-    hide(level->hint ? &level->hint->gameObject() : nullptr);
-    hide(level->tut);
-  } else if (gameController->btnHint && !gameController->btnHint->interactable) {
-    hide(level->hint ? &level->hint->gameObject() : nullptr);
-  }
 }
 
 }  // namespace wrapple

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/data_param.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/collider.h"
@@ -10,12 +11,8 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/char_controller.h"
-#include "game/data_param.h"
-#include "game/game_controller.h"
-#include "game/level_manager.h"
 #include "hand/fixed_joystick.h"
-#include "hand/object_lose.h"
+#include "hand/hand_level.h"
 #include "hand/rope.h"
 #include "ui/music_controller.h"
 
@@ -102,8 +99,8 @@ void HandControl::OnAwake() {
 
 void HandControl::OnStart() {
   if (!joystick) joystick = FixedJoystick::instance.get();
-  if (!_levelmanager) _levelmanager = gameObject().GetComponentInParent<LevelManager>();
-  if (!_levelmanager) _levelmanager = LevelManager::instance.get();
+  if (!_levelmanager) _levelmanager = gameObject().GetComponentInParent<HandLevel>();
+  if (!_levelmanager) _levelmanager = engine().FindObjectOfType<HandLevel>();
   if (_ropeEntity) maxPiece = _ropeEntity->MaxPieceCount;
   SetArmColor(colorHand);
   soundController = MusicController::instance.get();
@@ -122,15 +119,12 @@ void HandControl::OnFixedUpdate(float deltaTime) {
 
 void HandControl::ReleaseStep(float deltaTime) {
   bool pressing = joystick && joystick->isUpMouse;
-  bool lost = _levelmanager && _levelmanager->_stateLevel == Statelevel::lose;
+  bool lost = _levelmanager && _levelmanager->IsLost();
   if (pressing || DataParam::isDone == 0 || lost) return;
 
   DataParam::isDrag = true;
   if (joystick) joystick->SetEnabled(false);
-  if (_levelmanager && _levelmanager->hint && _levelmanager->hint->gameObject().activeSelf()) {
-    _levelmanager->hint->gameObject().SetActive(false);
-    if (_levelmanager->tut) _levelmanager->tut->SetActive(false);
-  }
+  if (_levelmanager) _levelmanager->OnLetGoWithCatch();
   if (isMovePointStart) return;
   if (!handGetBack) BeginReturn();
 
@@ -138,7 +132,7 @@ void HandControl::ReleaseStep(float deltaTime) {
   if (_ropeEntity)
     _ropeEntity->CutRope(kWindSpeed * deltaTime,
                          fromHand ? Direction::BackToFront : Direction::FrontToBack);
-  int bends = _levelmanager ? _levelmanager->GetLstPiece() : 0;
+  int bends = _levelmanager ? _levelmanager->BendCount() : 0;
   if (fromHand ? bends <= 0 : bends <= 1) isMovePointStart = true;
 }
 
@@ -146,8 +140,7 @@ void HandControl::BeginReturn() {
   if (box) box->isTrigger = true;
   if (soundController) soundController->SoundTouchWinObject();
   handGetBack = true;
-  if (_levelmanager && _levelmanager->charController)
-    _levelmanager->charController->PlayCloseIdea();
+  if (_levelmanager) _levelmanager->OnReturnBegins();
   if (DataParam::isDone == 1 && currentObj && posOriginal) {
     currentObj->transform().SetParent(&posOriginal->transform(), false);
     currentObj->transform().localPosition = {0, 0, 0};
@@ -230,25 +223,16 @@ void HandControl::OnUpdate(float deltaTime) {
   Transform* traveller = DataParam::isDone == 1 || DataParam::isDone == 3
                              ? &transform()
                              : (backEnd ? &backEnd->transform() : nullptr);
-  if (!_levelmanager || !_levelmanager->pointStart) return;
-  Vector3 start = _levelmanager->pointStart->position();
+  Transform* home = _levelmanager ? _levelmanager->HomePoint() : nullptr;
+  if (!home) return;
+  Vector3 start = home->position();
   if (traveller && DistanceXy(traveller->position(), start) > 0.01f) {
     traveller->SetPosition(MoveTowardsXy(traveller->position(), start, deltaTime * kSteerSpeed));
     return;
   }
-  GameController* game = _levelmanager->_gamecontrol;
-  if (game && game->CheckResultPanel()) return;
+  if (_levelmanager->ResultShowing()) return;
   if (!SameColor(ArmColor(), colorHand)) SetArmColor(colorHand);
-  if (countCatch >= _levelmanager->countObjectWin) {
-    _levelmanager->CheckState(2);
-  } else {
-    if (!finishLose_) {
-      finishLose_ = std::make_shared<ObjectLose>();
-      finishLose_->loseAnimName = "finishToLose1";
-    }
-    if (game) game->_loseObjectTemp = finishLose_.get();
-    _levelmanager->CheckState(1);
-  }
+  _levelmanager->OnHome(countCatch);
 }
 
 int HandControl::CountRopePieces() const {
@@ -256,18 +240,14 @@ int HandControl::CountRopePieces() const {
 }
 
 void HandControl::ClearAllRope() {
-  if (!_levelmanager) return;
-  for (auto& piece : _levelmanager->lstPiece)
-    if (piece) engine().Destroy(piece.get());
-  _levelmanager->ClearWhenDieRope();
+  if (_levelmanager) _levelmanager->ClearBends();
 }
 
 void HandControl::OnTriggerEnter(Collider& other) {
   GameObject& o = other.gameObject();
   if (o.CompareTag("LoseObj")) {
-    if (!DataParam::isDrag && !handGetBack && _levelmanager && _levelmanager->_gamecontrol)
-      _levelmanager->_gamecontrol->LoseFunc(o.GetComponent<ObjectLose>(),
-                                            other.ClosestPointOnBounds(transform().position()));
+    if (!DataParam::isDrag && !handGetBack && _levelmanager)
+      _levelmanager->OnTouchedDeadly(o, other.ClosestPointOnBounds(transform().position()));
     return;
   }
   if (DataParam::isDone != 0) {
@@ -304,9 +284,8 @@ void HandControl::OnTriggerExit(Collider& other) {
 void HandControl::OnCollisionEnter(Collision& collision) {
   if (!collision.gameObject || !collision.gameObject->CompareTag("LoseObj")) return;
   if (DataParam::isDrag || handGetBack || collision.contacts.empty()) return;
-  if (_levelmanager && _levelmanager->_gamecontrol)
-    _levelmanager->_gamecontrol->LoseFunc(collision.gameObject->GetComponent<ObjectLose>(),
-                                          collision.contacts.front().point);
+  if (_levelmanager)
+    _levelmanager->OnTouchedDeadly(*collision.gameObject, collision.contacts.front().point);
 }
 
 }  // namespace wrapple

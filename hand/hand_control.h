@@ -11,10 +11,9 @@ namespace wrapple {
 
 class Collider;
 class FixedJoystick;
-class LevelManager;
+class HandLevel;
 class MeshRenderer;
 class MusicController;
-class ObjectLose;
 class Rope;
 class SpriteRenderer;
 
@@ -33,7 +32,7 @@ class HandControl : public Component {
   static Ref<HandControl> instance;
   Collider* box = nullptr;  // solid while steering, a trigger once the return begins
   bool isMovePointStart = false;
-  LevelManager* _levelmanager = nullptr;
+  HandLevel* _levelmanager = nullptr;  // the level the hand plays in
   MeshRenderer* ropeLite = nullptr;
   GameObject* posOriginal = nullptr;  // caught goals hang here
   GameObject* hero = nullptr;
@@ -90,8 +89,7 @@ class HandControl : public Component {
   void ReleaseStep(float deltaTime);
   void BeginReturn();
   void UpdateArmColor();
-  Color armColor_;                          // kept for an arm without renderer or rope
-  std::shared_ptr<ObjectLose> finishLose_;  // the "came back short" record, placed nowhere
+  Color armColor_;  // kept for an arm without renderer or rope
 };
 
 }  // namespace wrapple

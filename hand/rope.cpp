@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "data/data_param.h"
+#include "engine/check.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_mask.h"
@@ -12,11 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/time.h"
-#include "game/data_param.h"
-#include "game/game_controller.h"
-#include "game/level_manager.h"
 #include "hand/hand_control.h"
-#include "hand/obstacles.h"
 #include "hand/rope_geometry.h"
 #include "hand/rope_mesh.h"
 #include "hand/rope_piece.h"
@@ -156,8 +154,7 @@ void RopeBase::BendPieces(Piece* piece) {
       bool lose2 = hit2.GameObject && hit2.GameObject->CompareTag("LoseObj");
       if ((lose1 || lose2) && !DataParam::isDrag) {
         const HitInfo& lose = lose1 ? hit1 : hit2;
-        if (GameController* game = GameController::instance.get())
-          game->LoseFunc(lose.GameObject->GetComponent<ObjectLose>(), lose.Point);
+        if (onSweptDeadly) onSweptDeadly(*lose.GameObject, lose.Point);
       } else if (lose1 || lose2) {
         return;  // while dragging, a deadly sweep ends the pass for this update
       } else {
@@ -331,7 +328,7 @@ void RopeBase::Merge(Piece& front, Piece& back) {
 }
 
 void RopeBase::PieceListChanged(GameObject* piece) const {
-  if (LevelManager* level = LevelManager::instance.get()) level->SetLstPiece(piece);
+  if (onPiecesChanged) onPiecesChanged(piece);
 }
 
 void RopeBase::CutRope(float length, Direction dir) {
@@ -340,10 +337,7 @@ void RopeBase::CutRope(float length, Direction dir) {
     _initialLength -= length;
     return;
   }
-  if (length < 0) {
-    Debug::LogWarning("Negative values of length parameter not allowed.");
-    return;
-  }
+  WRAPPLE_BAD_DATA_IF(length < 0, Warning, "Negative values of length parameter not allowed.");
   CutRopeNotAnchoring(length, dir);
 }
 

@@ -46,6 +46,10 @@ class RopeBase : public Component {
   Ref<Piece> _backPiece;
   float _initialLength = 0;
   std::vector<std::function<void(ObjectWrapEventArgs&)>> ObjectWrap;
+  // The level hears of each bend made (the new piece) and released (null) ...
+  std::function<void(GameObject* piece)> onPiecesChanged;
+  // ... and of a sweep across a deadly object while the level is in play, at the point met.
+  std::function<void(GameObject& deadly, Vector3 point)> onSweptDeadly;
   Color armColor{249 / 255.0f, 197 / 255.0f, 155 / 255.0f, 1};  // skin
 
   int GetPiecesCount() const;
@@ -63,6 +67,8 @@ class RopeBase : public Component {
   bool IsIntersection(Vector3 start, Vector3 stop, GameObject* object) const;
   // Asks the handlers; false when one of them cancels the wrap.
   bool RaiseObjectWrap(GameObject* object, const std::vector<Vector3>& points);
+  // Tells the level of a new bend (its piece) or a released one (null).
+  void PieceListChanged(GameObject* piece) const;
 
   // A piece object from the piece template, under the rope.
   Piece* CreatePiece();
@@ -94,7 +100,6 @@ class RopeBase : public Component {
   void Pendulum();
   void ElasticPull();
   void Draw();
-  void PieceListChanged(GameObject* piece) const;
 
   MeshFilter* meshFilter_ = nullptr;
   MeshRenderer* meshRenderer_ = nullptr;

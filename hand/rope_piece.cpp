@@ -3,9 +3,8 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "game/level_manager.h"
-#include "hand/obstacles.h"
 #include "hand/rope.h"
+#include "hand/wrap_outline.h"
 
 namespace wrapple {
 
@@ -29,8 +28,8 @@ void Piece::Init(std::shared_ptr<WrapPoint> front, std::shared_ptr<WrapPoint> ba
                  bool registerInLevel) {
   if (GameObject* box = front->Parent.get(); box && box->CompareTag("boxnormal")) {
     // A crate's outline lives on its first child, where the level lists it too.
-    if (auto* outline = box->GetComponentInChildren<BoxDetectedWrap>(true)) {
-      myBoxDetect = MakeRef(outline);
+    if (auto* outline = box->GetComponentInChildren<WrapOutline>(true)) {
+      myBoxDetect = MakeRef(dynamic_cast<Component*>(outline));
       box->tag = "boxwraped";
       outline->SetOutline(1);
     }
@@ -45,8 +44,7 @@ void Piece::Init(std::shared_ptr<WrapPoint> front, std::shared_ptr<WrapPoint> ba
     if (GameObject* bend = rope.CreateBend()) _bendPointInstance = bend->ref();
   PieceUid = NewUid(engine().random());
   gameObject().name = "Piece " + PieceUid;
-  if (registerInLevel)
-    if (LevelManager* level = LevelManager::instance.get()) level->SetLstPiece(&gameObject());
+  if (registerInLevel) rope.PieceListChanged(&gameObject());
   if (frontPiece) frontPiece->BackPiece = MakeRef(this);
   if (backPiece) backPiece->FrontPiece = MakeRef(this);
   UpdateLength(resetPrevious);
@@ -112,9 +110,9 @@ void Piece::OnDestroy() {
         rope->_backPiece = MakeRef(front);
     }
   }
-  if (BoxDetectedWrap* box = myBoxDetect.get()) {
+  if (Component* box = myBoxDetect.get()) {
     box->gameObject().tag = "boxnormal";
-    box->SetOutline(0);
+    dynamic_cast<WrapOutline*>(box)->SetOutline(0);
   }
 }
 

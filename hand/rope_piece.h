@@ -9,14 +9,13 @@
 
 namespace wrapple {
 
-class BoxDetectedWrap;
 class RopeBase;
 
 // One straight piece of the arm between two band points. Neighbouring pieces share the band
 // point between them, so moving it moves both.
 class Piece : public Component {
  public:
-  Ref<BoxDetectedWrap> myBoxDetect;  // the outlined box this piece bends around
+  Ref<Component> myBoxDetect;  // the outline of the crate this piece bends around (a WrapOutline)
   Ref<Piece> FrontPiece;
   Ref<Piece> BackPiece;
   std::shared_ptr<WrapPoint> FrontBandPoint;

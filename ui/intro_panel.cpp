@@ -6,6 +6,7 @@
 #include "engine/audio/clip_library.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "ui/clip_synth.h"
 #include "ui/music_controller.h"
 #include "ui/popup_templates.h"
 #include "ui/ui_builder.h"
@@ -123,7 +124,7 @@ GameObject* BuildIntro(Engine& e, Transform* parent, const IntroContent& content
   ui::BuildPopupFrame(e, parent, content.path, *intro, content.titleTerm);
   Transform& card = *root->transform().Find("Card");
 
-  auto& clips = e.GetSystem<ClipLibrary>();
+  auto& clips = GameClips(e);
   for (int i = 0; i < 3; ++i) {
     AddTip(e, card, content.tips[i], i);
     intro->soundIntro.push_back(clips.Get(content.tips[i].voice));

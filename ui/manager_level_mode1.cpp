@@ -1,11 +1,12 @@
 #include "ui/manager_level_mode1.h"
 
 #include "ads/ads_controller.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
+#include "engine/check.h"
 #include "engine/engine.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
-#include "game/data_param.h"
 #include "ui/manager_slot_level.h"
 #include "ui/menu_controller.h"
 #include "ui/music_controller.h"
@@ -38,10 +39,7 @@ void ManagerLevelMode1::LoadData() {
   _data.clear();
   _data.reserve(count);
   for (std::size_t i = 0; i < count; ++i) _data.push_back({std::to_string(i)});
-  if (!scroller) {
-    Debug::LogError("=====Level grid without a scroll list=====");
-    return;
-  }
+  WRAPPLE_BAD_DATA_IF(!scroller, Error, "=====Level grid without a scroll list=====");
   scroller->ReloadData(0);
   if (count == 0) return;  // no rows, nothing to scroll to
 
@@ -58,10 +56,8 @@ void ManagerLevelMode1::LoadData() {
 }
 
 int ManagerLevelMode1::GetNumberOfCells(RecyclingList& /*list*/) {
-  if (numberOfCellsPerRow <= 0) {
-    Debug::LogError("=====Level grid with no slots per row=====");
-    return 0;
-  }
+  WRAPPLE_BAD_DATA_IF(numberOfCellsPerRow <= 0, Error,
+                      "=====Level grid with no slots per row=====", 0);
   int items = static_cast<int>(_data.size());
   return (items + numberOfCellsPerRow - 1) / numberOfCellsPerRow;
 }

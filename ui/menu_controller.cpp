@@ -4,11 +4,11 @@
 
 #include "ads/ads_controller.h"
 #include "ads/event_controller.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
 #include "engine/engine.h"
 #include "engine/localization/localization_manager.h"
 #include "engine/localization/localize.h"
-#include "game/data_param.h"
 #include "ui/later_popups.h"
 #include "ui/music_controller.h"
 #include "ui/small_components.h"
@@ -37,6 +37,7 @@ void MenuController::Awake() {
   if (!instance) instance = MakeRef(this);
   if (!_datacontrol) _datacontrol = Datacontroller::instance.get();
   if (!_musicControl) _musicControl = MusicController::instance.get();
+  if (_datacontrol) _datacontrol->adsRemoved.Add(*this, [this] { StateButtonRestore(); });
 }
 
 void MenuController::Start() {

@@ -3,7 +3,6 @@
 #include "engine/engine.h"
 #include "engine/localization/localize.h"
 #include "engine/ui/shadow.h"
-#include "game/scenes.h"
 #include "ui/menu_controller.h"
 #include "ui/small_components.h"
 #include "ui/ui_builder.h"
@@ -58,7 +57,7 @@ MenuController& BuildMenuScreen(Engine& engine, Transform& canvas) {
   screen->AddComponent<Image>()->sprite = "art/ui/menu_bg.svg";
   Transform& at = screen->transform();
 
-  AddGameTitle(engine, at, {0.5f, 0.82f});
+  ui::AddGameTitle(engine, at, {0.5f, 0.82f});
   // The hidden unlock: an invisible control over the sun in the corner, out of a player's way.
   Button* hack = ui::AddButton(engine, at, "BtnHack", "", "", {1.0f, 1.0f}, {260, 260},
                                {-150, -190}, "BtnHack", [m] { m->BtnHack(); });

@@ -3,8 +3,10 @@
 #include "ads/event_controller.h"
 #include "data/datacontroller.h"
 #include "engine/audio/clip_library.h"
+#include "engine/check.h"
 #include "engine/engine.h"
 #include "engine/ui/event_system.h"
+#include "ui/clip_synth.h"
 
 namespace wrapple {
 
@@ -33,7 +35,7 @@ void MusicController::Configure(const nlohmann::json& values) {
   soundpopUpWin = AddSource(e, me, "soundpopUpWin", false);
   soundfinishToWin = AddSource(e, me, "soundfinishToWin", false);
 
-  ClipLibrary& library = e.GetSystem<ClipLibrary>();
+  ClipLibrary& library = GameClips(e);
   auto clip = [&](const char* member) -> AudioClipPtr {
     std::string name;
     Config::Read(values, "MusicController", member, name);
@@ -43,11 +45,10 @@ void MusicController::Configure(const nlohmann::json& values) {
     std::vector<AudioClipPtr> list;
     auto it = values.find(member);
     if (it == values.end()) return list;
-    if (!it->is_array()) {
-      Debug::LogWarning(std::string("Configuration MusicController.") + member +
-                        " is not a list of clip names");
-      return list;
-    }
+    WRAPPLE_BAD_DATA_IF(
+        !it->is_array(), Warning,
+        std::string("Configuration MusicController.") + member + " is not a list of clip names",
+        list);
     for (const auto& name : *it)
       if (name.is_string())
         if (AudioClipPtr c = library.Get(name.get<std::string>())) list.push_back(c);
@@ -84,10 +85,8 @@ void MusicController::Start() {
 void MusicController::PlayFrom(AudioSource* source, const std::vector<AudioClipPtr>& clips,
                                int index, const char* what) {
   if (!source) return;
-  if (index < 0 || index >= static_cast<int>(clips.size())) {
-    Debug::LogWarning(std::string("No ") + what + " clip at index " + std::to_string(index));
-    return;
-  }
+  WRAPPLE_BAD_DATA_IF(index < 0 || index >= static_cast<int>(clips.size()), Warning,
+                      std::string("No ") + what + " clip at index " + std::to_string(index));
   source->clip = clips[index];
   source->Play();
 }

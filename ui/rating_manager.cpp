@@ -2,7 +2,7 @@
 
 #include "ads/ads_controller.h"
 #include "engine/engine.h"
-#include "game/game_controller.h"
+#include "ui/ui_properties.h"
 
 namespace wrapple {
 
@@ -25,11 +25,10 @@ void RatingManager::BtnConfirmRate() {
   if (starSlect == 5) {
     engine().application().OpenURL(linkStore + appId);
   } else {
-    GameController* game = GameController::instance.get();
-    if (game && game->levelThanksText)
-      game->levelThanksText->SetActive(true);
+    if (UIProperties* scene = UIProperties::OfScene(engine()))
+      scene->ThankForRating();
     else
-      Debug::LogError("=====The game scene has no thank-you message to show=====");
+      UIProperties::ReportNoThanks();
   }
   gameObject().SetActive(false);
 }

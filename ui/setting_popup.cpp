@@ -4,6 +4,7 @@
 
 #include "ads/ads_controller.h"
 #include "data/datacontroller.h"
+#include "engine/check.h"
 #include "engine/engine.h"
 #include "engine/localization/localization_manager.h"
 #include "engine/ui/image.h"
@@ -126,10 +127,8 @@ void SettingPopUp::BtnShowMultiLanguage() {
 }
 
 void SettingPopUp::ClickLanguage(int index) {
-  if (index < 0 || index >= LanguageCount()) {
-    Debug::LogError("=====No language at list index " + std::to_string(index) + "=====");
-    return;
-  }
+  WRAPPLE_BAD_DATA_IF(index < 0 || index >= LanguageCount(), Error,
+                      "=====No language at list index " + std::to_string(index) + "=====");
   currentLanguageTemp = index;
   MoveMarkerTo(index);
 }

@@ -5,6 +5,7 @@
 
 #include "data/save_data.h"
 #include "engine/animation/animator.h"
+#include "engine/check.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -57,11 +58,9 @@ void SlotLevel::BtnSelectLevel() {
   // In memory only: the record is written when the application loses focus.
   if (SaveData* save = ManagerLevelMode1::SavedRecord()) save->currentLevel = indexLevel;
   MenuController* menu = MenuController::instance.get();
-  if (!menu || !menu->loadingPanel) {
-    Debug::LogError("=====No loading panel to start level " + std::to_string(indexLevel + 1) +
-                    "=====");
-    return;
-  }
+  WRAPPLE_BAD_DATA_IF(
+      !menu || !menu->loadingPanel, Error,
+      "=====No loading panel to start level " + std::to_string(indexLevel + 1) + "=====");
   menu->loadingPanel->SetActive(true);
   menu->loadingPanel->transform().SetAsLastSibling();
 }

@@ -68,4 +68,12 @@ Button* AddButton(Engine& engine, Transform& parent, const std::string& name,
   return button;
 }
 
+void AddGameTitle(Engine& engine, Transform& parent, Vector2 anchor) {
+  Text* title = AddText(engine, parent, "Title", "", 190, {1, 1, 1, 1}, anchor, {1000, 220});
+  title->text = "Wrapple";
+  auto* shadow = title->gameObject().AddComponent<Shadow>();
+  shadow->effectColor = {0.05f, 0.2f, 0.45f, 0.6f};
+  shadow->effectDistance = {6, -8};
+}
+
 }  // namespace wrapple::ui

@@ -31,5 +31,8 @@ Button* AddButton(Engine& engine, Transform& parent, const std::string& name,
                   Vector2 size, Vector2 offset, const std::string& operation,
                   std::function<void()> handler, const std::string& argument = {});
 
+// The game's name, large and shadowed, at `anchor` of a full-screen panel.
+void AddGameTitle(Engine& engine, Transform& parent, Vector2 anchor = {0.5f, 0.72f});
+
 }  // namespace ui
 }  // namespace wrapple

@@ -1,18 +1,24 @@
 #include "ui/ui_properties.h"
 
+#include "data/data_param.h"
+#include "engine/check.h"
 #include "engine/engine.h"
-#include "game/data_param.h"
 #include "ui/later_popups.h"
 #include "ui/warning_internet_panel.h"
 
 namespace wrapple {
 
+void UIProperties::ReportNoThanks() {
+  Debug::LogError("=====The game scene has no thank-you message to show=====");
+}
+
+UIProperties* UIProperties::OfScene(Engine& engine) {
+  return engine.FindObjectOfType<UIProperties>();
+}
+
 PopUpProperties* UIProperties::Instantiate(const std::string& path) {
   GameObject* object = engine().Instantiate(path, parentPopUp);
-  if (!object) {
-    Debug::LogError("=====No popup template at " + path + "=====");
-    return nullptr;
-  }
+  WRAPPLE_BAD_DATA_IF(!object, Error, "=====No popup template at " + path + "=====", nullptr);
   auto* popup = object->GetComponent<PopUpProperties>();
   if (!popup) {
     Debug::LogError("=====Template " + path + " is not a popup=====");

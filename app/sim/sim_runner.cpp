@@ -9,12 +9,12 @@
 
 #include "app/launch.h"
 #include "app/sim/pointer_script.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
 #include "desktop/screenshot.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/ui/event_system.h"
-#include "game/data_param.h"
 #include "game/level_manager.h"
 #include "hand/rope.h"
 #include "hand/rope_piece.h"

@@ -4,12 +4,12 @@
 #include <ostream>
 
 #include "app/launch.h"
+#include "app/scenes.h"
 #include "app/tool/check_levels.h"
 #include "desktop/screenshot.h"
 #include "engine/render/line_renderer.h"
 #include "game/level_check.h"
 #include "game/level_manager.h"
-#include "game/scenes.h"
 
 namespace wrapple {
 

@@ -8,23 +8,6 @@
 
 namespace wrapple {
 
-void TrackEvent::Add(Component& owner, Handler handler) {
-  subscriptions_.push_back({&owner, owner.weak_from_this(), std::move(handler)});
-}
-
-void TrackEvent::Remove(const Component& owner) {
-  std::erase_if(subscriptions_, [&](const Subscription& s) { return s.key == &owner; });
-}
-
-void TrackEvent::Invoke(TrackEntry& entry) const {
-  // Copied first: a handler may subscribe, unsubscribe or replace the animation.
-  std::vector<Subscription> now = subscriptions_;
-  for (const Subscription& s : now) {
-    auto owner = s.owner.lock();
-    if (owner && !owner->destroyed()) s.handler(entry);
-  }
-}
-
 TrackEntry* AnimationState::SetAnimation(int track, const std::string& name, bool loop) {
   if (track < 0 || track >= kMaxTracks) {
     WarnOnce("Skeleton animation track " + std::to_string(track) + " does not exist");

@@ -8,6 +8,7 @@
 
 #include "engine/animation/playhead.h"
 #include "engine/animation/skeleton.h"
+#include "engine/event.h"
 
 namespace wrapple {
 
@@ -38,24 +39,8 @@ class TrackEntry {
   Playhead playhead_;
 };
 
-// Handlers of one kind of track event. Each belongs to a component and is skipped once that
-// component is gone, so a listener never outlives its owner's scene.
-class TrackEvent {
- public:
-  using Handler = std::function<void(TrackEntry&)>;
-  void Add(Component& owner, Handler handler);
-  // Every handler of this owner.
-  void Remove(const Component& owner);
-  void Invoke(TrackEntry& entry) const;
-
- private:
-  struct Subscription {
-    const Component* key;
-    std::weak_ptr<Component> owner;
-    Handler handler;
-  };
-  std::vector<Subscription> subscriptions_;
-};
+// Handlers of one kind of track event, each skipped once its owner is gone.
+using TrackEvent = Event<TrackEntry&>;
 
 // Plays a skeleton's animations on numbered tracks; the game uses track 0. Later tracks pose on
 // top of earlier ones.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/check.h"
 #include "engine/log.h"
 #include "engine/math.h"
 
@@ -54,20 +55,17 @@ const SkeletonAttachment* Skeleton::GetAttachment(const std::string& slot,
 
 bool Skeleton::SetAttachment(const std::string& slot, const std::string& attachment) {
   Slot* s = FindSlot(slot);
-  if (!s) {
-    Debug::LogWarning("Skeleton " + data_->source + " has no slot '" + slot + "'");
-    return false;
-  }
+  WRAPPLE_BAD_DATA_IF(!s, Warning, "Skeleton " + data_->source + " has no slot '" + slot + "'",
+                      false);
   if (attachment.empty()) {
     s->SetAttachment(nullptr);
     return true;
   }
   const SkeletonAttachment* a = GetAttachment(slot, attachment);
-  if (!a) {
-    Debug::LogWarning("Skeleton " + data_->source + ": slot '" + slot + "' has no attachment '" +
-                      attachment + "'");
-    return false;
-  }
+  WRAPPLE_BAD_DATA_IF(
+      !a, Warning,
+      "Skeleton " + data_->source + ": slot '" + slot + "' has no attachment '" + attachment + "'",
+      false);
   s->SetAttachment(a);
   return true;
 }

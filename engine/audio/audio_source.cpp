@@ -3,22 +3,16 @@
 #include <algorithm>
 
 #include "engine/audio/audio_system.h"
+#include "engine/check.h"
 #include "engine/engine.h"
 
 namespace wrapple {
 
 bool AudioSource::CanPlay(const AudioClipPtr& c, const char* what) const {
   const std::string& name = gameObject().name;
-  if (!c) {
-    engine().logger().Write(LogLevel::Warning,
-                            "Audio source '" + name + "' has no clip to " + what);
-    return false;
-  }
-  if (!isActiveAndEnabled()) {
-    engine().logger().Write(LogLevel::Warning,
-                            "Audio source '" + name + "' is switched off and cannot " + what);
-    return false;
-  }
+  WRAPPLE_BAD_DATA_IF(!c, Warning, "Audio source '" + name + "' has no clip to " + what, false);
+  WRAPPLE_BAD_DATA_IF(!isActiveAndEnabled(), Warning,
+                      "Audio source '" + name + "' is switched off and cannot " + what, false);
   return true;
 }
 

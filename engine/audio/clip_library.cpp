@@ -1,13 +1,12 @@
 #include "engine/audio/clip_library.h"
 
-#include "engine/audio/clip_synth.h"
 #include "engine/engine.h"
 
 namespace wrapple {
 
 AudioClipPtr ClipLibrary::Get(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-  AudioClipPtr built = ClipSynth::Build(name);
+  AudioClipPtr built = recipe_ ? recipe_(name) : nullptr;
   if (!built) {
     if (reported_.insert(name).second)
       engine_.logger().Write(LogLevel::Warning, "There is no sound clip named '" + name + "'");
@@ -21,8 +20,13 @@ void ClipLibrary::Add(AudioClipPtr clip) {
   if (clip) clips_[clip->name()] = std::move(clip);
 }
 
+void ClipLibrary::SetRecipes(std::vector<std::string> names, Recipe recipe) {
+  names_ = std::move(names);
+  recipe_ = std::move(recipe);
+}
+
 void ClipLibrary::BuildAll() {
-  for (const std::string& name : ClipSynth::Names()) Get(name);
+  for (const std::string& name : names_) Get(name);
 }
 
 }  // namespace wrapple

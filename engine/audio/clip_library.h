@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/engine_system.h"
@@ -11,11 +13,16 @@ namespace wrapple {
 
 class Engine;
 
-// The game's clips by name (see ClipSynth for the names), each built the first time it is
-// asked for and shared from then on.
+// Sound clips by name, each built from the recipes the game gives the first time it is asked
+// for and shared from then on.
 class ClipLibrary : public EngineSystem {
  public:
+  using Recipe = std::function<AudioClipPtr(const std::string& name)>;
+
   explicit ClipLibrary(Engine& engine) : engine_(engine) {}
+
+  // The names the recipe can build, and the recipe; nullptr from it for a name it does not know.
+  void SetRecipes(std::vector<std::string> names, Recipe recipe);
 
   // nullptr, with one log line per name, for a clip nobody knows.
   AudioClipPtr Get(const std::string& name);
@@ -27,6 +34,8 @@ class ClipLibrary : public EngineSystem {
 
  private:
   Engine& engine_;
+  std::vector<std::string> names_;
+  Recipe recipe_;
   std::map<std::string, AudioClipPtr> clips_;
   std::set<std::string> reported_;
 };

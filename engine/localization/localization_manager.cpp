@@ -4,6 +4,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "engine/check.h"
 #include "engine/engine.h"
 
 namespace wrapple {
@@ -146,11 +147,9 @@ const LocalizationManager::Terms& LocalizationManager::TermsOf(const std::string
   if (auto it = terms_.find(language); it != terms_.end()) return it->second;
   Terms& terms = terms_[language];
   auto text = engine_.resources().LoadText("i18n/" + language);
-  if (!text) {
-    engine_.logger().Write(LogLevel::Error, "There are no texts for " + language + " (i18n/" +
-                                                language + ".json is missing)");
-    return terms;
-  }
+  WRAPPLE_BAD_DATA_IF(
+      !text, Error,
+      "There are no texts for " + language + " (i18n/" + language + ".json is missing)", terms);
   nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     engine_.logger().Write(LogLevel::Error, "The texts for " + language +

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/check.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/geometry.h"
@@ -57,12 +58,10 @@ Vector3 Rigidbody::InverseInertiaTimes(Vector3 torque) const {
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-  if (!geometry::IsFinite(force)) {
-    Debug::LogWarning("Rigid body on '" + gameObject().name +
-                      "': a force that is not a number "
-                      "was ignored");
-    return;
-  }
+  WRAPPLE_BAD_DATA_IF(!geometry::IsFinite(force), Warning,
+                      "Rigid body on '" + gameObject().name +
+                          "': a force that is not a number "
+                          "was ignored");
   switch (mode) {
     case ForceMode::Force:
       pendingAcceleration_ += force / SafeMass();
@@ -80,12 +79,10 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-  if (!geometry::IsFinite(torque)) {
-    Debug::LogWarning("Rigid body on '" + gameObject().name +
-                      "': a torque that is not a number "
-                      "was ignored");
-    return;
-  }
+  WRAPPLE_BAD_DATA_IF(!geometry::IsFinite(torque), Warning,
+                      "Rigid body on '" + gameObject().name +
+                          "': a torque that is not a number "
+                          "was ignored");
   switch (mode) {
     case ForceMode::Force:
       pendingAngularAcceleration_ += InverseInertiaTimes(torque);

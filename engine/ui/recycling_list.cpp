@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/check.h"
 #include "engine/engine.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -84,12 +85,10 @@ RecyclingCell* RecyclingList::GetCellView(const Resources::TemplateBuilder& pref
     Engine::BuildScope scope(engine());
     object = prefab(engine(), &sr->content->transform());
   }
-  if (!object) {
-    engine().logger().Write(LogLevel::Error, "Recycling list '" + gameObject().name +
-                                                 "': the cell template '" + identifier +
-                                                 "' built nothing");
-    return nullptr;
-  }
+  WRAPPLE_BAD_DATA_IF(!object, Error,
+                      "Recycling list '" + gameObject().name + "': the cell template '" +
+                          identifier + "' built nothing",
+                      nullptr);
   RecyclingCell* cell = object->GetComponent<RecyclingCell>();
   if (!cell) cell = object->AddComponent<RecyclingCell>();
   cell->cellIdentifier = identifier;

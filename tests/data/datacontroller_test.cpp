@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/scenes.h"
+#include "data/data_param.h"
 #include "engine/engine.h"
-#include "game/data_param.h"
-#include "game/scenes.h"
 #include "support/temp_dir.h"
 #include "support/trace_capture.h"
 

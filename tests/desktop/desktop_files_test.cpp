@@ -11,7 +11,6 @@
 #include "desktop/desktop_settings.h"
 #include "desktop/log_file.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/clip_library.h"
 #include "engine/engine.h"
 #include "support/temp_dir.h"
 
@@ -129,9 +128,8 @@ TEST(DesktopAudioTest, ARecordingNamedAfterAClipReplacesIt) {
   EXPECT_FALSE(DesktopAudio::RecordedFile(content, "hand_stretch").has_value());
 
   auto* source = engine.CreateGameObject("Sound")->AddComponent<AudioSource>();
-  ClipLibrary& clips = engine.GetSystem<ClipLibrary>();
   for (const char* name : {"click", "touch_win", "hand_stretch"})
-    source->PlayOneShot(clips.Get(name));
+    source->PlayOneShot(std::make_shared<AudioClip>(name, 22050, std::vector<float>(2205, 0.1f)));
   engine.Frame(1.0 / 60);
   EXPECT_TRUE(audio.PlaysRecorded("click"));
   EXPECT_FALSE(audio.PlaysRecorded("touch_win"))

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "app/launch.h"
+#include "app/scenes.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
 #include "engine/render/line_renderer.h"
-#include "game/data_param.h"
 #include "game/game_controller.h"
 #include "game/level_manager.h"
-#include "game/scenes.h"
-#include "hand/obstacles.h"
+#include "game/obstacles.h"
 #include "support/temp_dir.h"
 #include "support/test_launch.h"
 #include "support/trace_capture.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/launch.h"
+#include "app/scenes.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
-#include "game/data_param.h"
 #include "game/loading_panel.h"
-#include "game/scenes.h"
 #include "support/local_server.h"
 #include "support/temp_dir.h"
 #include "support/trace_capture.h"

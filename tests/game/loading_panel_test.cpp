@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/launch.h"
-#include "game/data_param.h"
-#include "game/scenes.h"
+#include "app/scenes.h"
+#include "data/data_param.h"
 #include "support/temp_dir.h"
 #include "support/trace_capture.h"
 

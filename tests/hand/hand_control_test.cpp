@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "app/launch.h"
+#include "app/scenes.h"
+#include "data/data_param.h"
 #include "engine/engine.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
 #include "engine/render/camera.h"
-#include "game/data_param.h"
 #include "game/game_controller.h"
 #include "game/level_manager.h"
-#include "game/scenes.h"
+#include "game/obstacles.h"
 #include "hand/fixed_joystick.h"
-#include "hand/obstacles.h"
 #include "hand/rope.h"
 #include "support/trace_capture.h"
 

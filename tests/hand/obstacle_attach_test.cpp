@@ -1,4 +1,4 @@
-#include "hand/obstacle_attach.h"
+#include "game/obstacle_attach.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "data/data_param.h"
 #include "engine/animation/tween.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/data_param.h"
 #include "game/level_manager.h"
 #include "game/level_template.h"
 #include "game/map_properties.h"
-#include "hand/obstacles.h"
+#include "game/obstacles.h"
 #include "support/map_json.h"
 #include "support/temp_dir.h"
 

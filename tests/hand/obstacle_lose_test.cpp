@@ -9,7 +9,7 @@
 #include "engine/physics/layer_mask.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
-#include "hand/obstacles.h"
+#include "game/obstacles.h"
 
 namespace wrapple {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/game_controller.h"
-#include "hand/obstacles.h"
+#include "game/obstacles.h"
 
 namespace wrapple {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "hand/obstacles.h"
+#include "game/obstacles.h"
 
 namespace wrapple {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/level_manager.h"
-#include "hand/obstacles.h"
+#include "game/obstacles.h"
 #include "hand/rope.h"
 #include "hand/rope_piece.h"
 #include "support/trace_capture.h"
@@ -41,6 +41,7 @@ class RopeTest : public ::testing::Test {
     rope->_backEnd = back->ref();
     rope->_ignoreLayer = "Rope";
     rope->WrapDistance = 0.05f;
+    level->ConnectArm(*rope);  // as the level does when it starts
     setup(*rope);
     return rope;
   }

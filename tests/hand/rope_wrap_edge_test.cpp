@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data_param.h"
+#include "data/data_param.h"
 #include "game/game_controller.h"
 #include "hand/rope_geometry.h"
 #include "hand/rope_wrap_path_finder.h"

@@ -1,4 +1,4 @@
-#include "game/data_param.h"
+#include "data/data_param.h"
 #include "game/game_controller.h"
 #include "rope_test_fixture.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/launch.h"
+#include "app/scenes.h"
 #include "engine/animation/skeleton_animation.h"
 #include "engine/animation/skeleton_data.h"
 #include "engine/render/material.h"
@@ -8,7 +9,6 @@
 #include "game/char_controller.h"
 #include "game/character_template.h"
 #include "game/level_manager.h"
-#include "game/scenes.h"
 #include "hand/hand_control.h"
 #include "hand/rope.h"
 #include "hand/rope_piece.h"

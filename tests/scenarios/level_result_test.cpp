@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "app/launch.h"
+#include "app/scenes.h"
 #include "data/datacontroller.h"
 #include "desktop/screenshot.h"
 #include "game/game_controller.h"
 #include "game/level_manager.h"
 #include "game/result_panel.h"
-#include "game/scenes.h"
 #include "support/temp_dir.h"
 #include "support/trace_capture.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/launch.h"
+#include "app/scenes.h"
 #include "engine/localization/localization_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/scenes.h"
 #include "support/temp_dir.h"
 #include "ui/menu_controller.h"
 #include "ui/setting_popup.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/scenes.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
 #include "engine/animation/animator.h"
 #include "engine/engine.h"
@@ -11,8 +13,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
-#include "game/data_param.h"
-#include "game/scenes.h"
 #include "support/trace_capture.h"
 #include "ui/manager_level_mode1.h"
 #include "ui/manager_slot_level.h"

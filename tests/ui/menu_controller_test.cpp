@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/launch.h"
+#include "app/scenes.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
 #include "engine/localization/localization_manager.h"
-#include "game/data_param.h"
-#include "game/scenes.h"
 #include "support/temp_dir.h"
 #include "support/test_launch.h"
 #include "support/trace_capture.h"

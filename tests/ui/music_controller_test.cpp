@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/scenes.h"
 #include "data/datacontroller.h"
 #include "engine/engine.h"
-#include "game/scenes.h"
 #include "support/trace_capture.h"
 
 namespace wrapple {

@@ -51,17 +51,17 @@ TEST_F(RatingManagerTest, StarsLightTheFirstN) {
   }
 }
 
-struct ConfirmCase {
+struct RatingConfirmCase {
   int stars;
   bool opensStore;
 };
 
 TEST_F(RatingManagerTest, FiveStarsOpenTheStorePageFewerShowTheThanks) {
-  const ConfirmCase cases[] = {{5, true}, {4, false}, {1, false}, {0, false}};
+  const RatingConfirmCase cases[] = {{5, true}, {4, false}, {1, false}, {0, false}};
   const std::string storePage = rating().linkStore + rating().appId;
   EXPECT_EQ(storePage.rfind("https://", 0), 0u);
   EXPECT_NE(rating().appId, "");
-  for (const ConfirmCase& c : cases) {
+  for (const RatingConfirmCase& c : cases) {
     SCOPED_TRACE(c.stars);
     game().ShowRatePanel();
     thanks->SetActive(false);

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "app/launch.h"
+#include "app/scenes.h"
 #include "data/datacontroller.h"
 #include "engine/localization/localization_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/scenes.h"
 #include "support/temp_dir.h"
 #include "support/trace_capture.h"
 #include "ui/menu_controller.h"

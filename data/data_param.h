@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "game/create_level.h"
+#include "data/create_level.h"
 
 namespace wrapple {
 

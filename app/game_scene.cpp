@@ -1,7 +1,8 @@
-#include "game/game_scene.h"
+#include "app/game_scene.h"
 
 #include <algorithm>
 
+#include "app/scenes.h"
 #include "engine/animation/animator.h"
 #include "engine/engine.h"
 #include "engine/localization/localize.h"
@@ -12,7 +13,6 @@
 #include "game/game_controller.h"
 #include "game/loading_panel.h"
 #include "game/result_panel.h"
-#include "game/scenes.h"
 #include "hand/drag_surface_builder.h"
 #include "ui/popup_templates.h"
 #include "ui/small_components.h"

@@ -1,6 +1,6 @@
-#include "hand/object_shot.h"
+#include "game/object_shot.h"
 
-#include "hand/object_lose.h"
+#include "game/object_lose.h"
 
 namespace wrapple {
 

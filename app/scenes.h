@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/scene_names.h"
 #include "engine/math.h"
 
 namespace wrapple {
@@ -9,20 +10,12 @@ namespace wrapple {
 class Engine;
 class Transform;
 
-// The start-up scene's name; it leads to the main menu.
-inline constexpr const char* kStartupScene = "Startup";
-inline constexpr const char* kMenuScene = "Taptoplay";
-inline constexpr const char* kGameScene = "Mode1";
-
 // Registers every scene of the game with the engine.
 void RegisterScenes(Engine& engine);
 
 // A full-screen loading screen towards `target`, as each scene that leads elsewhere holds.
 class LoadingPanel;
 LoadingPanel* BuildLoadingPanel(Engine& engine, Transform* parent, const std::string& target);
-
-// The game's name, large and shadowed, at `anchor` of a full-screen panel.
-void AddGameTitle(Engine& engine, Transform& parent, Vector2 anchor = {0.5f, 0.72f});
 
 // Every scene looks through a main camera tagged "MainCamera", even one that shows only its UI.
 void BuildMainCamera(Engine& engine);

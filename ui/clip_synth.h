@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/synth.h"
 
 namespace wrapple {
+
+class ClipLibrary;
+class Engine;
 
 // Builds the game's sounds from code: no files, the same samples on every run.
 //
@@ -16,12 +20,15 @@ namespace wrapple {
 //   voices    voice_1 .. voice_4 (short sung syllables for the intro popups)
 class ClipSynth {
  public:
-  static constexpr int kFrequency = 22050;
+  static constexpr int kFrequency = synth::kFrequency;
 
   // Every name Build knows, in a fixed order.
   static const std::vector<std::string>& Names();
   // nullptr for a name it does not know.
   static AudioClipPtr Build(const std::string& name);
 };
+
+// The engine's clip library, knowing the game's sounds.
+ClipLibrary& GameClips(Engine& engine);
 
 }  // namespace wrapple

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/object.h"
+#include "hand/wrap_outline.h"
 
 namespace wrapple {
 
@@ -8,13 +9,13 @@ class Renderer;
 class SpriteRenderer;
 
 // The look of an ordinary box while the arm is wrapped around it: 0 plain, 1 outlined.
-class BoxDetectedWrap : public Component {
+class BoxDetectedWrap : public Component, public WrapOutline {
  public:
   SpriteRenderer* mySprite = nullptr;  // takes GameController::mats[index] when both are set
   Renderer* outlineLook = nullptr;     // shown only while outlined
   int outline = 0;
 
-  virtual void SetOutline(int indexOutline);
+  void SetOutline(int indexOutline) override;
 };
 
 }  // namespace wrapple

@@ -1,4 +1,4 @@
-#include "hand/box_detected_wrap.h"
+#include "game/box_detected_wrap.h"
 
 #include <memory>
 

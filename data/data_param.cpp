@@ -1,4 +1,4 @@
-#include "game/data_param.h"
+#include "data/data_param.h"
 
 #include "engine/engine.h"
 

@@ -1,4 +1,4 @@
-#include "hand/obstacle_attach.h"
+#include "game/obstacle_attach.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/level_builder.h"
 #include "game/map_properties.h"
-#include "hand/obstacles.h"
+#include "game/obstacles.h"
 
 namespace wrapple {
 

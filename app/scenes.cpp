@@ -1,5 +1,7 @@
-#include "game/scenes.h"
+#include "app/scenes.h"
 
+#include "app/game_scene.h"
+#include "data/data_param.h"
 #include "data/datacontroller.h"
 #include "engine/engine.h"
 #include "engine/render/camera.h"
@@ -7,8 +9,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "game/character_template.h"
-#include "game/data_param.h"
-#include "game/game_scene.h"
 #include "game/level_template.h"
 #include "game/loading_panel.h"
 #include "ui/menu_controller.h"
@@ -31,14 +31,6 @@ void BuildMainCamera(Engine& engine) {
   camera->AddComponent<Camera>();
 }
 
-void AddGameTitle(Engine& engine, Transform& parent, Vector2 anchor) {
-  Text* title = ui::AddText(engine, parent, "Title", "", 190, {1, 1, 1, 1}, anchor, {1000, 220});
-  title->text = "Wrapple";
-  auto* shadow = title->gameObject().AddComponent<Shadow>();
-  shadow->effectColor = {0.05f, 0.2f, 0.45f, 0.6f};
-  shadow->effectDistance = {6, -8};
-}
-
 LoadingPanel* BuildLoadingPanel(Engine& engine, Transform* parent, const std::string& target) {
   if (!parent) parent = &ui::Canvas(engine)->transform();
   GameObject* panel = engine.CreateGameObject("LoadingPanel", parent);
@@ -47,7 +39,7 @@ LoadingPanel* BuildLoadingPanel(Engine& engine, Transform* parent, const std::st
   loading->scenes = target;
   panel->AddComponent<Image>()->sprite = "art/ui/loading_bg.svg";
 
-  AddGameTitle(engine, panel->transform());
+  ui::AddGameTitle(engine, panel->transform());
 
   GameObject* art = engine.CreateGameObject("Art", &panel->transform());
   Place(*art, {0.5f, 0.46f}, {560, 560});

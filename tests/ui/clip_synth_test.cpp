@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/audio/clip_library.h"
-#include "engine/audio/clip_synth.h"
 #include "engine/engine.h"
 #include "support/trace_capture.h"
+#include "ui/clip_synth.h"
 
 namespace wrapple {
 namespace {
@@ -71,7 +71,7 @@ class ClipLibraryTest : public ::testing::Test {
     o.trace = &trace;
     engine = std::make_unique<Engine>(o);
   }
-  ClipLibrary& library() { return engine->GetSystem<ClipLibrary>(); }
+  ClipLibrary& library() { return GameClips(*engine); }  // the game's sounds
   testing::TraceCapture trace;
   std::unique_ptr<Engine> engine;
 };
