@@ -82,9 +82,11 @@ class Checker {
   }
 
   void CheckMapProperties() {
-    for (const auto& [name, value] : map_.properties) {
+    for (const auto& entry : map_.properties) {
+      const auto& [name, value] = entry;
+      const std::string& wanted = entry.first;  // clang 14 cannot capture a binding
       auto it = std::find_if(kMapProperties.begin(), kMapProperties.end(),
-                             [&](const TuningProperty& p) { return name == p.spec.name; });
+                             [&](const TuningProperty& p) { return wanted == p.spec.name; });
       if (it == kMapProperties.end())
         Warn("map property '" + name + "' is not one the level reads");
       else if (!HasType(value, it->spec.type))
