@@ -110,7 +110,7 @@ void FrameRenderer::DrawFocusRing() {
   if (!rect) return;
   UiRect r = rect->screenRect();
   // A band around the control, thick enough to see on a phone-sized window.
-  const float band = std::max(3.0f, static_cast<float>(height_) / 320.0f);
+  const float band = std::max(4.0f, static_cast<float>(height_) / 220.0f);
   const float left = r.x - band, right = r.xMax() + band;
   const float top = static_cast<float>(height_) - r.yMax() - band;
   const float bottom = static_cast<float>(height_) - r.y + band;
