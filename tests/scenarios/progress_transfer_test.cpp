@@ -126,31 +126,32 @@ TEST(ProgressTransferTest, ABadFileIsRefusedWithItsReasonAndChangesNothing) {
       {document(R"({"saveshop":"{\"countVideo\":1}"})"), "array"},
       {document(R"({"saveshop":")" +
                 [] {
-    std::string many = "[";
-    for (int i = 0; i < 500; ++i) many += R"({\"unlock\":true},)";
-    return many + R"({}]")";
+                  std::string many = "[";
+                  for (int i = 0; i < 500; ++i) many += R"({\"unlock\":true},)";
+                  return many + R"({}]")";
                 }() +
                 "}"),
        "catalogue"},
       {document(R"({"language":"English"})") + std::string(2 << 20, ' '), "larger than"},
       // Nested deep enough to overflow a recursive reader's stack.
       {std::string(200000, '[') + std::string(200000, ']'), "not a Wrapple progress file"},
-      {document(R"({"savedata":")" + std::string(200000, '[') + std::string(200000, ']') + ""}"),
+      {document(R"({"savedata":")" + std::string(200000, '[') + std::string(200000, ']') + R"("})"),
        "expected object"},
-};
-const auto before = Keys(home);
-const auto filesBefore = Files(dir.path());
-for (const Case& c : cases) {
-  SCOPED_TRACE(c.text.substr(0, 120));
-  dir.Write("bad.json", c.text);
-  auto run = Wrapple(dir, "--store '" + home + "' --import-progress '" + dir.str() + "/bad.json'");
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("nothing changed"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-  EXPECT_EQ(Keys(home), before);
-}
-fs::remove(dir.path() / "bad.json");
-EXPECT_EQ(Files(dir.path()), filesBefore) << "no backup for a refused file";
+  };
+  const auto before = Keys(home);
+  const auto filesBefore = Files(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 120));
+    dir.Write("bad.json", c.text);
+    auto run =
+        Wrapple(dir, "--store '" + home + "' --import-progress '" + dir.str() + "/bad.json'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("nothing changed"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(Keys(home), before);
+  }
+  fs::remove(dir.path() / "bad.json");
+  EXPECT_EQ(Files(dir.path()), filesBefore) << "no backup for a refused file";
 }
 
 }  // namespace
