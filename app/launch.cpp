@@ -55,12 +55,14 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   engineOptions.seed = options.seed;
   engineOptions.wallClockStart = options.wallClockStart;
   engineOptions.trace = options.trace;
+  engineOptions.imageDecoder = options.imageDecoder;
   auto engine = std::make_unique<Engine>(std::move(engineOptions));
   engine->config().Merge(options.config);
   Application& app = engine->application();
   app.screenWidth = options.screenWidth;
   app.screenHeight = options.screenHeight;
   app.SetOnline(options.online);
+  Config::Read(engine->config().Get("Application"), "Application", "identifier", app.identifier);
   app.preferredLocales = options.locales;
   engine->GetSystem<KeyboardNavigation>().onBack = [e = engine.get()] { SceneBack(*e); };
   RegisterScenes(*engine);

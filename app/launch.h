@@ -20,6 +20,8 @@ struct LaunchOptions {
   std::uint64_t seed = 1;
   double wallClockStart = -1;
   TraceSink* trace = nullptr;
+  // The backend's decoder for downloaded pictures (none: they never decode).
+  std::shared_ptr<const ImageDecoder> imageDecoder;
   std::string firstScene;  // empty: the start-up scene
   // The device as the first scene finds it.
   int screenWidth = 1080;

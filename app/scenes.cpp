@@ -111,6 +111,8 @@ void OpenSceneDirectly(Engine& engine, const std::string& scene) {
   DataParam::opengamebegin = true;
   LoadingPanel::showOpenAds = true;
   DataParam::LoadInfoLevel();
+  // No first loading bar: no time for the promoted games either.
+  if (Datacontroller* data = Datacontroller::instance.get()) data->EndMoreGameFetch();
   engine.OpenFirstScene(scene);
 }
 
@@ -119,6 +121,7 @@ void ResetProcessStatics() {
   LoadingPanel::showOpenAds = false;
   MenuController::stateUI = 0;
   MenuController::checkSession = false;
+  Datacontroller::calculate = false;
 }
 
 }  // namespace wrapple

@@ -11,6 +11,7 @@
 #include "desktop/desktop_settings.h"
 #include "desktop/desktop_window.h"
 #include "desktop/log_file.h"
+#include "desktop/sdl_image_decoder.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   options.contentRoots = contentRoots;
   options.storePath = storePath;
   options.locales = wrapple::DesktopWindow::PreferredLocales();
+  options.imageDecoder = std::make_shared<wrapple::SdlImageDecoder>();
   options.prepare = [&log](wrapple::Engine& e) { e.logger().AddSink(log); };
   auto engine = wrapple::LaunchGame(options);
   engine->application().SetUrlOpener(wrapple::SpawnUrlOpener);

@@ -146,6 +146,7 @@ void Datacontroller::Awake() {
 
 void Datacontroller::Start() {
   StartCoroutine(WaitForRequestLevel(wwwLevel));
+  StartMoreGameFetch();
 }
 
 void Datacontroller::OnApplicationFocus(bool hasFocus) {

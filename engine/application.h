@@ -19,6 +19,8 @@ class Application {
   // The player's preferred locales, most wanted first ("es-ES", "en"), as the backend found
   // them before the first scene; empty when unknown.
   std::vector<std::string> preferredLocales;
+  // This game's application identifier in the stores ("com.example.game").
+  std::string identifier;
 
   bool internetReachable() const { return online_; }
 

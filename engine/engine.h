@@ -17,6 +17,7 @@
 #include "engine/net/http_client.h"
 #include "engine/object.h"
 #include "engine/random.h"
+#include "engine/render/image_decoder.h"
 #include "engine/resources.h"
 #include "engine/routine.h"
 #include "engine/store/key_value_store.h"
@@ -50,6 +51,8 @@ struct EngineOptions {
   double wallClockStart = -1;  // < 0: the system clock
   std::uint64_t seed = 1;
   TraceSink* trace = nullptr;
+  // Decodes downloaded pictures; none: every downloaded picture fails to decode.
+  std::shared_ptr<const ImageDecoder> imageDecoder;
 };
 
 // The running game: objects and scenes, clocks, routines, and the platform services.
@@ -143,6 +146,7 @@ class Engine {
   Resources& resources() { return resources_; }
   Config& config() { return config_; }
   Random& random() { return random_; }
+  const ImageDecoder* imageDecoder() const { return options_.imageDecoder.get(); }
 
   // The engine's system of this type, created on first use.
   template <class T>

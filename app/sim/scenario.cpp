@@ -8,8 +8,9 @@
 namespace wrapple {
 
 namespace {
-const std::set<std::string> kActions = {"focus", "online",  "clock", "quit", "dump", "press",
-                                        "move",  "release", "drag",  "tap",  "key",  "screenshot"};
+const std::set<std::string> kActions = {"focus",      "online",    "clock",   "quit", "dump",
+                                        "press",      "move",      "release", "drag", "tap",
+                                        "screenshot", "type_text", "key"};
 const std::set<std::string> kDumps = {"state", "rope"};
 }  // namespace
 

@@ -19,8 +19,6 @@
 namespace wrapple {
 namespace {
 
-// A body bigger than this is not game data; stop rather than exhaust memory.
-constexpr std::size_t kMaxBodyBytes = 32u * 1024u * 1024u;
 // Longest real wait we accept, so a huge or infinite limit cannot overflow the clock.
 constexpr double kMaxRealWaitCap = 24.0 * 3600.0;
 // The worker wakes on curl_multi_wakeup; this is only a fallback.
@@ -82,6 +80,7 @@ struct Transfer {
   CURL* easy = nullptr;
   std::string body;
   std::string statusLine;  // last "HTTP/..." line seen, i.e. the final response after redirects
+  std::size_t maxBodyBytes = HttpClient::kMaxBodyBytes;
   bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -93,7 +92,7 @@ struct Transfer {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
-  if (transfer->body.size() + bytes > kMaxBodyBytes) {
+  if (transfer->body.size() + bytes > transfer->maxBodyBytes) {
     transfer->tooLarge = true;
     return 0;  // makes curl fail the transfer
   }
@@ -110,6 +109,14 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     transfer->statusLine.assign(line);
   }
   return bytes;
+}
+
+// "32 MiB", "64 KiB" or "1000 bytes".
+std::string SizeText(std::size_t bytes) {
+  if (bytes >= 1024u * 1024u && bytes % (1024u * 1024u) == 0)
+    return std::to_string(bytes / (1024u * 1024u)) + " MiB";
+  if (bytes >= 1024u && bytes % 1024u == 0) return std::to_string(bytes / 1024u) + " KiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 // "HTTP/1.1 404 Not Found" when the server's status line carries this code, else "HTTP 404".
@@ -131,8 +138,8 @@ HttpResponse Finish(Transfer& transfer, CURLcode result) {
   if (result != CURLE_OK) {
     response.networkError = true;
     response.status = status;
-    if (transfer.tooLarge) {
-      response.error = "Response body too large (over 32 MiB)";
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+      response.error = "Response body too large (over " + SizeText(transfer.maxBodyBytes) + ")";
     } else {
       response.error = curl_easy_strerror(result);
       if (transfer.errorBuffer[0] != '\0') {
@@ -166,6 +173,7 @@ struct HttpClient::Impl {
   struct Job {
     RequestId id = 0;
     std::string url;
+    std::size_t maxBodyBytes = kMaxBodyBytes;
   };
 
   explicit Impl(HttpDeliveryPolicy p) : policy(Sanitize(std::move(p))) {
@@ -344,6 +352,7 @@ struct HttpClient::Impl {
   std::unique_ptr<Transfer> Start(const Job& job) {
     auto transfer = std::make_unique<Transfer>();
     transfer->id = job.id;
+    transfer->maxBodyBytes = job.maxBodyBytes;
     transfer->easy = curl_easy_init();
     if (!transfer->easy) return nullptr;
     CURL* easy = transfer->easy;
@@ -357,6 +366,9 @@ struct HttpClient::Impl {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, 60L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
+    // A declared length over the limit is refused before its body comes.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(transfer->maxBodyBytes));
     // Tearing down mid-lookup must not wait for the resolver thread.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
@@ -395,7 +407,8 @@ HttpClient::HttpClient(HttpDeliveryPolicy policy)
 
 HttpClient::~HttpClient() = default;
 
-HttpClient::RequestId HttpClient::Get(const std::string& url, Completion completion, double now) {
+HttpClient::RequestId HttpClient::Get(const std::string& url, Completion completion, double now,
+                                      std::size_t maxBodyBytes) {
   Impl& impl = *impl_;
   now = impl.SaneNow(now, "Get");
   const RequestId id = impl.nextId++;
@@ -414,7 +427,7 @@ HttpClient::RequestId HttpClient::Get(const std::string& url, Completion complet
     impl.arrived.emplace_back(id, NetworkFailure(std::move(failure)));
     return id;
   }
-  impl.pendingJobs.push_back({id, url});
+  impl.pendingJobs.push_back({id, url, maxBodyBytes > 0 ? maxBodyBytes : kMaxBodyBytes});
   curl_multi_wakeup(impl.multi);
   return id;
 }

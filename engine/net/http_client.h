@@ -39,8 +39,13 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Starts a GET; `now` is the caller's clock in seconds (simulated time in the runner).
-  RequestId Get(const std::string& url, Completion completion, double now);
+  // A body bigger than this is not game data: the transfer stops and fails.
+  static constexpr std::size_t kMaxBodyBytes = 32u * 1024u * 1024u;
+
+  // Starts a GET; `now` is the caller's clock in seconds (simulated time in the runner). A body
+  // over `maxBodyBytes` (0: kMaxBodyBytes) ends the transfer with a network error.
+  RequestId Get(const std::string& url, Completion completion, double now,
+                std::size_t maxBodyBytes = 0);
 
   // The completion of this request will never run (its owner has gone).
   void Cancel(RequestId id);
