@@ -9,8 +9,11 @@ function(wrapple_warnings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   # GCC 12 reports impossible overlaps in inlined std::string concatenation at -O3
-  # (GCC bug 105329); the warning says nothing about our code there.
+  # (GCC bug 105329), and in the same inlined code copies out of bounds or larger than any
+  # object ("x" + std::string(...) is enough to see them); none of it says anything about our
+  # code, and clang's build keeps watching the rest.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-array-bounds
+                           -Wno-stringop-overflow)
   endif()
 endfunction()

@@ -21,10 +21,7 @@ constexpr std::uint32_t kPictureRed = 0xFFFF0000, kPictureBlue = 0xFF0000FF, kBo
 // A landscape window: the game keeps a phone shape in the middle and nothing leaks out of it.
 TEST(WindowFrameTest, TheGameStaysInsideItsAreaOfAWideWindow) {
   EngineOptions options;
-  // Appended in place: GCC 12 misreads the concatenation here as out of bounds at -O3.
-  std::string art = WRAPPLE_TEST_DATA;
-  art.append("/desktop/art");
-  options.contentRoots = {art};
+  options.contentRoots = {std::string(WRAPPLE_TEST_DATA) + "/desktop/art"};
   Engine engine{options};
   const GameArea area = GameArea::Fit(400, 300);
   ASSERT_EQ(area.x, 115);

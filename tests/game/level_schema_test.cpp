@@ -243,12 +243,7 @@ std::vector<std::string> GuideDifferences(const std::string& guide) {
   std::set<std::string> partProperties;
   for (const char* part : kLevelParts)
     for (const PropertySpec& p : PropertiesOf({Role::Part, part}).properties)
-      // Appended in place: GCC 12 misreads "`" + string here as an overflow at -O3.
-      partProperties.insert(std::string(1, '`')
-                                .append(part)
-                                .append("` takes a `")
-                                .append(p.name)
-                                .append("` property"));
+      partProperties.insert("`" + std::string(part) + "` takes a `" + p.name + "` property");
   for (const std::string& sentence : partProperties)
     if (guide.find(sentence) == std::string::npos)
       out.push_back("level parts: the guide does not say " + sentence);

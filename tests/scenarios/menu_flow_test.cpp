@@ -35,10 +35,9 @@ std::vector<std::vector<std::string>> AdsPerScene(const testing::SimResult& run)
   for (auto& r : run.records) {
     if (r["type"] == "scene") perScene.emplace_back();
     if (r["type"] != "ad" || perScene.empty()) continue;
-    // Appended in place: GCC 12 misreads ":" + string here as an overflow at -O3.
-    std::string op = r["op"].get<std::string>();
-    if (r.contains("position")) op.append(":").append(r["position"].get<std::string>());
-    perScene.back().push_back(std::move(op));
+    perScene.back().push_back(
+        r["op"].get<std::string>() +
+        (r.contains("position") ? ":" + r["position"].get<std::string>() : ""));
   }
   return perScene;
 }
