@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   options.locales = wrapple::DesktopWindow::PreferredLocales();
   options.imageDecoder = std::make_shared<wrapple::SdlImageDecoder>();
   options.prepare = [&log](wrapple::Engine& e) { e.logger().AddSink(log); };
+  options.ads = nullptr;  // the simulated network fills every format as configured
   auto engine = wrapple::LaunchGame(options);
   engine->application().SetUrlOpener(wrapple::SpawnUrlOpener);
   wrapple::DesktopAudio audio;  // runs silent when there is no sound device

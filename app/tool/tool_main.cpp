@@ -7,6 +7,7 @@
 #include "app/launch.h"
 #include "app/tool/check_levels.h"
 #include "app/tool/contact_sheet.h"
+#include "app/tool/funnel.h"
 #include "app/tool/level_shot.h"
 #include "app/tool/svg_picture.h"
 #include "game/create_json_for_level.h"
@@ -84,6 +85,13 @@ int main(int argc, char** argv) {
       ->type_name("W")
       ->check(CLI::Range(32, 1080));
 
+  std::string events;
+  auto* funnel = app.add_subcommand(
+      "funnel", "Per level from an events file: starts, wins, losses, hints, skips");
+  funnel->add_option("EVENTS.jsonl", events, "The analytics events, one JSON record a line")
+      ->required();
+  funnel->add_option("OUT.png", png, "Also draw the table into this picture");
+
   std::string svg;
   int iconSize = 256;
   auto* icon = app.add_subcommand("render-svg", "Rasterize a square SVG into a PNG (the icon)");
@@ -114,5 +122,6 @@ int main(int argc, char** argv) {
     }
     return wrapple::ContactSheetCommand(png, sheet, std::cerr);
   }
+  if (funnel->parsed()) return wrapple::FunnelCommand(events, png, std::cout, std::cerr);
   return wrapple::RenderSvgToPng(svg, iconSize, png, std::cerr) ? 0 : 1;
 }

@@ -41,7 +41,8 @@ const Program kPrograms[] = {
     {"wrapple-tool",
      WRAPPLE_TOOL_PATH,
      {"--help", "--version", "--content", "create-level-json", "--max-count", "check-levels",
-      "render-level", "--size", "contact-sheet", "--columns", "--thumb-width", "render-svg"},
+      "render-level", "--size", "contact-sheet", "--columns", "--thumb-width", "funnel",
+      "render-svg"},
      "check-levels --no-such-option"},
 };
 
