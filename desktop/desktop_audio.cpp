@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/clip_library.h"
 #include "engine/audio/synth.h"
 #include "engine/engine.h"
 
@@ -93,20 +94,24 @@ Mix_Chunk* DesktopAudio::Impl::ChunkFor(const AudioClipPtr& clip) {
   }
   Converted c;
   c.clip = clip;
-  const std::size_t bytes = clip->samples().size() * sizeof(float);
-  c.data.resize(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-  std::memcpy(c.data.data(), clip->samples().data(), bytes);
-  Uint32 length = static_cast<Uint32>(bytes);
+  const std::vector<float>& samples = clip->samples();  // made on the worker, or now
+  const std::size_t bytes = samples.size() * sizeof(float);
   if (cvt.needed) {
-    cvt.buf = c.data.data();
+    // SDL converts in place in a buffer len_mult times as long; only what it wrote is kept.
+    std::vector<Uint8> work(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(work.data(), samples.data(), bytes);
+    cvt.buf = work.data();
     cvt.len = static_cast<int>(bytes);
     if (SDL_ConvertAudio(&cvt) < 0) {
       error = SDL_GetError();
       return nullptr;
     }
-    length = static_cast<Uint32>(cvt.len_cvt);
+    c.data.assign(work.begin(), work.begin() + cvt.len_cvt);
+  } else {
+    c.data.resize(bytes);
+    std::memcpy(c.data.data(), samples.data(), bytes);
   }
-  c.chunk = Mix_QuickLoad_RAW(c.data.data(), length);
+  c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
   if (!c.chunk) return nullptr;
   return converted.emplace(clip.get(), std::move(c)).first->second.chunk;
 }
@@ -157,6 +162,9 @@ void DesktopAudio::Attach(Engine& engine) {
   impl_->content.SetRoots(engine.resources().roots());
   impl_->logger = &engine.logger();
   system.SetOutput(this);
+  // The game's sounds are made while the first frames are drawn; a clip played before the
+  // worker reaches it is made (or waited for) when it starts.
+  if (impl_->open) engine.GetSystem<ClipLibrary>().MakeSamplesInBackground();
 }
 
 bool DesktopAudio::PlaysRecorded(const std::string& clip) const {
@@ -173,7 +181,7 @@ const std::string& DesktopAudio::error() const {
 }
 
 void DesktopAudio::Start(VoiceId voice, const AudioClipPtr& clip, bool loop, float gain) {
-  if (!impl_->open || !clip || clip->samples().empty()) return;
+  if (!impl_->open || !clip || clip->sampleCount() == 0) return;
   Mix_Chunk* chunk = impl_->ChunkFor(clip);
   if (!chunk) return;
   int ch = impl_->FreeChannel();

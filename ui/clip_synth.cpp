@@ -27,8 +27,7 @@ const std::vector<double> kWarm{1.0, 0.0, 0.11, 0.0, 0.04};
 // ------------------------------------------------------------------ effects
 
 // A dry tick: short enough to sit under fast taps.
-Samples Click() {
-  Samples s(Count(0.06));
+Samples Click(Samples s) {
   Tone tick = Sweep(0.06, 1800, 1200, {1.0, 0.3});
   tick.attack = 0.001;
   tick.decay = 0.012;
@@ -38,8 +37,7 @@ Samples Click() {
 }
 
 // A rubber band pulled out: rising pitch with a wobble.
-Samples HandStretch() {
-  Samples s(Count(0.28));
+Samples HandStretch(Samples s) {
   Tone pull = Sweep(0.28, 180, 520, kRubber);
   pull.attack = 0.01;
   pull.decay = 0.18;
@@ -51,16 +49,14 @@ Samples HandStretch() {
 }
 
 // Caught it: two bright notes going up a fifth.
-Samples TouchWin() {
-  Samples s(Count(0.4));
+Samples TouchWin(Samples s) {
   Add(s, Note(0.0, 0.3, 84, kBell, 0.5, 0.1));
   Add(s, Note(0.07, 0.33, 91, kBell, 0.6, 0.12));
   return Normalized(std::move(s), 0.7f);
 }
 
 // A hit and a buzz falling away.
-Samples TouchLose() {
-  Samples s(Count(0.4));
+Samples TouchLose(Samples s) {
   Tone buzz = Sweep(0.4, 330, 90, kBuzz);
   buzz.attack = 0.002;
   buzz.decay = 0.18;
@@ -71,8 +67,7 @@ Samples TouchLose() {
 }
 
 // The result buttons popping into view.
-Samples BtnLoseDisplay() {
-  Samples s(Count(0.2));
+Samples BtnLoseDisplay(Samples s) {
   Tone pop = Sweep(0.1, 700, 300, {1.0, 0.2});
   pop.attack = 0.002;
   pop.decay = 0.05;
@@ -89,8 +84,7 @@ Samples BtnLoseDisplay() {
 // ------------------------------------------------------------------ results
 
 // A major arpeggio up to a ringing chord.
-Samples FinishWin1() {
-  Samples s(Count(1.3));
+Samples FinishWin1(Samples s) {
   const double steps[] = {72, 76, 79, 84};
   for (int i = 0; i < 4; ++i) Add(s, Note(0.11 * i, 0.6, steps[i], kPluck, 0.4, 0.25));
   for (double n : {84.0, 88.0, 91.0}) Add(s, Note(0.44, 0.86, n, kBell, 0.3, 0.45));
@@ -98,8 +92,7 @@ Samples FinishWin1() {
 }
 
 // A little fanfare: ta-ta-taa.
-Samples FinishWin2() {
-  Samples s(Count(1.2));
+Samples FinishWin2(Samples s) {
   Tone ta = Note(0.0, 0.1, 67, kBrass, 0.4, 0);
   ta.attack = 0.015;
   ta.release = 0.03;
@@ -118,8 +111,7 @@ Samples FinishWin2() {
 }
 
 // The sad trombone: four steps down, the last one wobbling.
-Samples FinishLose1() {
-  Samples s(Count(1.6));
+Samples FinishLose1(Samples s) {
   const double steps[] = {67, 66, 65, 64};
   for (int i = 0; i < 4; ++i) {
     Tone wah = Note(0.32 * i, i == 3 ? 0.62 : 0.3, steps[i], kTrombone, 0.45, 0);
@@ -136,8 +128,7 @@ Samples FinishLose1() {
 }
 
 // A slide whistle falling.
-Samples FinishLose2() {
-  Samples s(Count(1.0));
+Samples FinishLose2(Samples s) {
   Tone slide = Sweep(0.95, 900, 180, {1.0, 0.1});
   slide.attack = 0.03;
   slide.release = 0.12;
@@ -148,24 +139,21 @@ Samples FinishLose2() {
 }
 
 // Sparkles: quick high notes of a pentatonic run.
-Samples PopupWin1() {
-  Samples s(Count(0.9));
+Samples PopupWin1(Samples s) {
   const double run[] = {84, 88, 91, 96, 93, 91, 96, 100};
   for (int i = 0; i < 8; ++i) Add(s, Note(0.06 * i, 0.9 - 0.06 * i, run[i], kBell, 0.3, 0.15));
   return Normalized(std::move(s), 0.6f);
 }
 
 // Ta-da: a short chord, then the full one ringing.
-Samples PopupWin2() {
-  Samples s(Count(0.9));
+Samples PopupWin2(Samples s) {
   for (double n : {72.0, 76.0, 79.0}) Add(s, Note(0.0, 0.12, n, kPluck, 0.3, 0.08));
   for (double n : {72.0, 76.0, 79.0, 84.0}) Add(s, Note(0.15, 0.75, n, kPluck, 0.3, 0.35));
   return Normalized(std::move(s), 0.75f);
 }
 
 // Uh-oh: a high note, then a lower one that sags.
-Samples PopupLose1() {
-  Samples s(Count(0.9));
+Samples PopupLose1(Samples s) {
   Tone uh = Note(0.0, 0.22, 69, {1.0, 0.5, 0.3, 0.1}, 0.45, 0);
   uh.attack = 0.02;
   uh.release = 0.05;
@@ -181,8 +169,7 @@ Samples PopupLose1() {
 }
 
 // A soft thud under a minor chord.
-Samples PopupLose2() {
-  Samples s(Count(0.8));
+Samples PopupLose2(Samples s) {
   Tone thud = Sweep(0.2, 120, 50, kPure);
   thud.attack = 0.002;
   thud.decay = 0.08;
@@ -228,8 +215,9 @@ Tone Instrument(const std::vector<double>& timbre, double amp, double attack, do
 }
 
 // The menu: easy-going, 120 beats a minute, four bars of C Am F G.
-Samples MusicMenu() {
-  Song song(120, 16);
+constexpr double kMenuBpm = 120;
+Samples MusicMenu(Samples s) {
+  Song song(kMenuBpm, std::move(s));
   const Chord bars[] = {kC, kAm, kF, kG};
   const double melody[] = {76, 79, 81, 79, 76, 72, 74, 76, 77, 81, 79, 77, 74, 79, 77, 74};
   const int arp[] = {0, 1, 2, 1, 0, 1, 2, 1};
@@ -254,8 +242,9 @@ Samples MusicMenu() {
 }
 
 // Playing a level: livelier, 140 beats a minute, four bars of C G Am F.
-Samples MusicPlay() {
-  Song song(140, 16);
+constexpr double kPlayBpm = 140;
+Samples MusicPlay(Samples s) {
+  Song song(kPlayBpm, std::move(s));
   const Chord bars[] = {kC, kG, kAm, kF};
   struct Line {
     double beat, beats, note;
@@ -295,47 +284,51 @@ Samples MusicPlay() {
 
 // ------------------------------------------------------------------ voices
 
-Samples Voice1() {
-  return Voice(0.55, {{0.0, 0.2, 330, 360, 'e', true}, {0.22, 0.32, 380, 300, 'o', false}});
+Samples Voice1(Samples s) {
+  return Voice(std::move(s), {{0.0, 0.2, 330, 360, 'e', true}, {0.22, 0.32, 380, 300, 'o', false}});
 }
 // "Yay!"
-Samples Voice2() {
-  return Voice(0.45, {{0.0, 0.42, 300, 450, 'a', false}});
+Samples Voice2(Samples s) {
+  return Voice(std::move(s), {{0.0, 0.42, 300, 450, 'a', false}});
 }
 // "Oh-oh"
-Samples Voice3() {
-  return Voice(0.6, {{0.0, 0.22, 380, 390, 'o', true}, {0.27, 0.32, 310, 290, 'o', false}});
+Samples Voice3(Samples s) {
+  return Voice(std::move(s),
+               {{0.0, 0.22, 380, 390, 'o', true}, {0.27, 0.32, 310, 290, 'o', false}});
 }
 // "Wow-ee!"
-Samples Voice4() {
-  return Voice(0.55, {{0.0, 0.24, 300, 370, 'u', false}, {0.27, 0.27, 420, 480, 'i', false}});
+Samples Voice4(Samples s) {
+  return Voice(std::move(s),
+               {{0.0, 0.24, 300, 370, 'u', false}, {0.27, 0.27, 420, 480, 'i', false}});
 }
 
+// Each recipe's length is known without making it: the clip counts its time from the start.
 struct Recipe {
   const char* name;
-  Samples (*build)();
+  std::size_t samples;
+  Samples (*build)(Samples);
 };
 
 const Recipe kRecipes[] = {
-    {"click", Click},
-    {"hand_stretch", HandStretch},
-    {"touch_win", TouchWin},
-    {"touch_lose", TouchLose},
-    {"btn_lose_display", BtnLoseDisplay},
-    {"finish_win_1", FinishWin1},
-    {"finish_win_2", FinishWin2},
-    {"finish_lose_1", FinishLose1},
-    {"finish_lose_2", FinishLose2},
-    {"popup_win_1", PopupWin1},
-    {"popup_win_2", PopupWin2},
-    {"popup_lose_1", PopupLose1},
-    {"popup_lose_2", PopupLose2},
-    {"music_menu", MusicMenu},
-    {"music_play", MusicPlay},
-    {"voice_1", Voice1},
-    {"voice_2", Voice2},
-    {"voice_3", Voice3},
-    {"voice_4", Voice4},
+    {"click", Count(0.06), Click},
+    {"hand_stretch", Count(0.28), HandStretch},
+    {"touch_win", Count(0.4), TouchWin},
+    {"touch_lose", Count(0.4), TouchLose},
+    {"btn_lose_display", Count(0.2), BtnLoseDisplay},
+    {"finish_win_1", Count(1.3), FinishWin1},
+    {"finish_win_2", Count(1.2), FinishWin2},
+    {"finish_lose_1", Count(1.6), FinishLose1},
+    {"finish_lose_2", Count(1.0), FinishLose2},
+    {"popup_win_1", Count(0.9), PopupWin1},
+    {"popup_win_2", Count(0.9), PopupWin2},
+    {"popup_lose_1", Count(0.9), PopupLose1},
+    {"popup_lose_2", Count(0.8), PopupLose2},
+    {"music_menu", Song::SampleCount(kMenuBpm, 16), MusicMenu},
+    {"music_play", Song::SampleCount(kPlayBpm, 16), MusicPlay},
+    {"voice_1", Count(0.55), Voice1},
+    {"voice_2", Count(0.45), Voice2},
+    {"voice_3", Count(0.6), Voice3},
+    {"voice_4", Count(0.55), Voice4},
 };
 
 }  // namespace
@@ -351,7 +344,9 @@ const std::vector<std::string>& ClipSynth::Names() {
 
 AudioClipPtr ClipSynth::Build(const std::string& name) {
   for (const Recipe& r : kRecipes)
-    if (name == r.name) return std::make_shared<const AudioClip>(name, kFrequency, r.build());
+    if (name == r.name)
+      return std::make_shared<const AudioClip>(name, kFrequency, r.samples,
+                                               [&r] { return r.build(Samples(r.samples)); });
   return nullptr;
 }
 

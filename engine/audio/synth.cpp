@@ -206,7 +206,10 @@ void AddSyllable(Samples& out, const Syllable& s, std::uint32_t seed) {
 }  // namespace
 
 Samples Voice(double length, std::initializer_list<Syllable> syllables) {
-  Samples s(Count(length));
+  return Voice(Samples(Count(length)), syllables);
+}
+
+Samples Voice(Samples s, std::initializer_list<Syllable> syllables) {
   std::uint32_t seed = 3;
   for (const Syllable& syl : syllables) AddSyllable(s, syl, seed++);
   return Normalized(std::move(s), 0.7f);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 // Building blocks for sounds made in code: tones with harmonics and envelopes, noise bursts,
@@ -59,9 +60,16 @@ Tone Sweep(double length, double from, double to, const std::vector<double>& tim
 // A loop of whole beats; every part wraps around its end.
 class Song {
  public:
-  Song(double bpm, int beats)
-      : beatSamples_(static_cast<std::size_t>(std::lround(kRate * 60.0 / bpm))),
-        out_(beatSamples_ * static_cast<std::size_t>(beats)) {}
+  Song(double bpm, int beats) : Song(bpm, Samples(SampleCount(bpm, beats))) {}
+  // Into `out`, sized by SampleCount.
+  Song(double bpm, Samples out) : beatSamples_(BeatSamples(bpm)), out_(std::move(out)) {}
+
+  static std::size_t BeatSamples(double bpm) {
+    return static_cast<std::size_t>(std::lround(kRate * 60.0 / bpm));
+  }
+  static std::size_t SampleCount(double bpm, int beats) {
+    return BeatSamples(bpm) * static_cast<std::size_t>(beats);
+  }
 
   double Seconds(double beats) const { return beats * static_cast<double>(beatSamples_) / kRate; }
 
@@ -96,5 +104,7 @@ struct Syllable {
 
 // Sung syllables one after another, normalised.
 Samples Voice(double length, std::initializer_list<Syllable> syllables);
+// The same into `out`, whose size gives the length.
+Samples Voice(Samples out, std::initializer_list<Syllable> syllables);
 
 }  // namespace wrapple::synth

@@ -21,6 +21,11 @@ TEST_P(ClipSynthTest, SameSamplesEveryTimeAtSaneLevels) {
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->name(), GetParam());
   EXPECT_EQ(first->frequency(), ClipSynth::kFrequency);
+  // The length is known before the samples are made, and is theirs.
+  EXPECT_FALSE(first->made());
+  const std::size_t count = first->sampleCount();
+  EXPECT_EQ(first->samples().size(), count);
+  EXPECT_TRUE(first->made());
   EXPECT_EQ(first->samples(), second->samples());
 
   double sum = 0;
@@ -83,6 +88,23 @@ TEST_F(ClipLibraryTest, BuildsEachClipOnceAndSharesIt) {
   library().BuildAll();
   EXPECT_EQ(library().builtCount(), ClipSynth::Names().size());
   EXPECT_EQ(library().Get("click"), click);
+}
+
+// The worker makes the same samples as the thread that plays them would, clips asked for before
+// it starts included, and a clip asked for while it runs is made by one of the two, once.
+TEST_F(ClipLibraryTest, SamplesMadeInTheBackgroundAreTheSame) {
+  AudioClipPtr music = library().Get("music_menu");
+  library().MakeSamplesInBackground();
+  const std::vector<float>& meanwhile = library().Get("touch_win")->samples();
+  library().WaitForSamples();
+  for (const std::string& name : ClipSynth::Names()) {
+    SCOPED_TRACE(name);
+    AudioClipPtr clip = library().Get(name);
+    ASSERT_TRUE(clip->made());
+    EXPECT_EQ(clip->samples(), ClipSynth::Build(name)->samples());
+  }
+  EXPECT_EQ(library().Get("music_menu"), music);
+  EXPECT_EQ(&library().Get("touch_win")->samples(), &meanwhile);
 }
 
 TEST_F(ClipLibraryTest, UnknownNameIsLoggedOnce) {

@@ -117,6 +117,19 @@ TEST_F(MusicControllerTest, ResultSoundsPickTheirClipByIndex) {
   EXPECT_FALSE(player->soundBtnLoseDisplay->isPlaying());
 }
 
+// With no sound output (the headless runner) a clip is timed by its length alone: it plays and
+// ends on time, and its samples are never made.
+TEST_F(MusicControllerTest, ClipsEndOnTimeWithoutTheirSamples) {
+  Frame();
+  player->PlaySoundFinishToWin(true, 0);  // 1.3 s
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_TRUE(player->soundfinishToWin->isPlaying());
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_FALSE(player->soundfinishToWin->isPlaying());
+  EXPECT_EQ(LastStart("soundfinishToWin")["clip"], "finish_win_1");
+  EXPECT_FALSE(player->finishToWinCl[0]->made());
+}
+
 TEST_F(MusicControllerTest, ASecondPlayerLeavesAndTheFirstKeepsPlaying) {
   Frame();
   player->PlaySoundBG(true, 0);
