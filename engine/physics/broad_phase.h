@@ -1,12 +1,18 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/physics/bounds.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace wrapple {
 
@@ -44,7 +50,11 @@ class BroadPhase {
 
  private:
   struct Node {
-    Vector3 lo, hi;
+    // Each corner padded with a zero, so that the ray test loads it as four lanes.
+    Vector3 lo;
+    float loPad = 0;
+    Vector3 hi;
+    float hiPad = 0;
     int parent = -1;
     int child1 = -1;  // -1 for a leaf
     int child2 = -1;
@@ -59,8 +69,7 @@ class BroadPhase {
   void RemoveLeaf(int leaf);
   int Balance(int node);
   void Fit(int node);
-  static bool SlabHit(const Node& n, const float* origin, const float* direction,
-                      const float* inverse, float maxDistance);
+  struct RaySlabs;  // a ray cast's test of a node's box
 
   std::vector<Node> nodes_;
   int root_ = -1;
@@ -68,6 +77,70 @@ class BroadPhase {
   int leaves_ = 0;
   mutable std::vector<int> stack_;  // the queries' walk, kept so that a query allocates nothing
 };
+
+#if defined(__SSE2__)
+
+// The slab test of Bounds::IntersectRay on the three axes at once. It passes every box the
+// scalar test passes and may pass a few more: an axis the ray runs along (or so nearly that
+// 1 / direction overflows) is left out rather than tested for the origin lying between the
+// box's faces. The world's exact tests follow either way.
+struct BroadPhase::RaySlabs {
+  __m128 origin, inverse, reach, use;
+  RaySlabs(Vector3 o, Vector3 d, Vector3 inv, float maxDistance)
+      : origin(_mm_setr_ps(o.x, o.y, o.z, 0)),
+        inverse(_mm_setr_ps(inv.x, inv.y, inv.z, 0)),
+        reach(_mm_set1_ps(maxDistance)),
+        use(_mm_castsi128_ps(
+            _mm_setr_epi32(Used(d.x, inv.x), Used(d.y, inv.y), Used(d.z, inv.z), 0))) {}
+  static int Used(float d, float inv) { return d != 0 && std::isfinite(inv) ? -1 : 0; }
+  bool Meets(const Node& n) const {
+    const __m128 lo = _mm_loadu_ps(&n.lo.x), hi = _mm_loadu_ps(&n.hi.x);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(lo, origin), inverse);
+    const __m128 t2 = _mm_mul_ps(_mm_sub_ps(hi, origin), inverse);
+    const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    // Lanes left out enter at 0 and never leave; the fourth is the segment's own start.
+    __m128 enter = _mm_and_ps(use, _mm_min_ps(t1, t2));
+    __m128 leave = _mm_or_ps(_mm_and_ps(use, _mm_max_ps(t1, t2)), _mm_andnot_ps(use, infinity));
+    enter = _mm_max_ps(enter, _mm_shuffle_ps(enter, enter, _MM_SHUFFLE(1, 0, 3, 2)));
+    enter = _mm_max_ps(enter, _mm_shuffle_ps(enter, enter, _MM_SHUFFLE(2, 3, 0, 1)));
+    leave = _mm_min_ps(leave, _mm_shuffle_ps(leave, leave, _MM_SHUFFLE(1, 0, 3, 2)));
+    leave = _mm_min_ps(leave, _mm_shuffle_ps(leave, leave, _MM_SHUFFLE(2, 3, 0, 1)));
+    leave = _mm_min_ps(leave, reach);
+    return !_mm_comigt_ss(enter, leave);
+  }
+};
+
+#else
+
+struct BroadPhase::RaySlabs {
+  float o[3], d[3], inv[3], reach;
+  RaySlabs(Vector3 origin, Vector3 direction, Vector3 inverse, float maxDistance)
+      : o{origin.x, origin.y, origin.z},
+        d{direction.x, direction.y, direction.z},
+        inv{inverse.x, inverse.y, inverse.z},
+        reach(maxDistance) {}
+  // The same slab test as Bounds::IntersectRay, on the node's box: a box that holds a smaller
+  // one passes whenever the smaller one does.
+  bool Meets(const Node& n) const {
+    float lo = 0, hi = reach;
+    const float a[3] = {n.lo.x, n.lo.y, n.lo.z};
+    const float b[3] = {n.hi.x, n.hi.y, n.hi.z};
+    for (int i = 0; i < 3; ++i) {
+      if (d[i] == 0) {
+        if (o[i] < a[i] || o[i] > b[i]) return false;
+        continue;
+      }
+      float t1 = (a[i] - o[i]) * inv[i], t2 = (b[i] - o[i]) * inv[i];
+      if (t1 > t2) std::swap(t1, t2);
+      lo = std::max(lo, t1);
+      hi = std::min(hi, t2);
+      if (lo > hi) return false;
+    }
+    return true;
+  }
+};
+
+#endif
 
 template <class F>
 void BroadPhase::QueryRay(Vector3 origin, Vector3 direction, Vector3 inverse, float maxDistance,
@@ -80,12 +153,10 @@ void BroadPhase::QueryRay(Vector3 origin, Vector3 direction, Vector3 inverse, fl
   if (deep) stack_.resize(static_cast<std::size_t>(height()) + 2), stack = stack_.data();
   int top = 0;
   stack[top++] = root_;
-  const float o[3] = {origin.x, origin.y, origin.z};
-  const float d[3] = {direction.x, direction.y, direction.z};
-  const float inv[3] = {inverse.x, inverse.y, inverse.z};
+  const RaySlabs ray(origin, direction, inverse, maxDistance);
   while (top > 0) {
     const Node& n = nodes_[static_cast<std::size_t>(stack[--top])];
-    if (!SlabHit(n, o, d, inv, maxDistance)) continue;
+    if (!ray.Meets(n)) continue;
     if (n.leaf()) {
       visit(n.user);
       continue;
@@ -93,27 +164,6 @@ void BroadPhase::QueryRay(Vector3 origin, Vector3 direction, Vector3 inverse, fl
     stack[top++] = n.child1;
     stack[top++] = n.child2;
   }
-}
-
-inline bool BroadPhase::SlabHit(const Node& n, const float* o, const float* d, const float* inv,
-                                float maxDistance) {
-  // The same slab test as Bounds::IntersectRay, on the node's box: a box that holds a smaller
-  // one passes whenever the smaller one does.
-  float lo = 0, hi = maxDistance;
-  const float a[3] = {n.lo.x, n.lo.y, n.lo.z};
-  const float b[3] = {n.hi.x, n.hi.y, n.hi.z};
-  for (int i = 0; i < 3; ++i) {
-    if (d[i] == 0) {
-      if (o[i] < a[i] || o[i] > b[i]) return false;
-      continue;
-    }
-    float t1 = (a[i] - o[i]) * inv[i], t2 = (b[i] - o[i]) * inv[i];
-    if (t1 > t2) std::swap(t1, t2);
-    lo = std::max(lo, t1);
-    hi = std::min(hi, t2);
-    if (lo > hi) return false;
-  }
-  return true;
 }
 
 template <class F>

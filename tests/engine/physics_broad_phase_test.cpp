@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -145,7 +146,17 @@ class CrowdedWorld {
     float a = random_.Range(0.0f, 6.2831853f);
     *length = random_.Range(0, 3) == 0 ? std::numeric_limits<float>::infinity()
                                        : random_.Range(0.5f, 8.0f);
-    return Ray(Spot(), {std::cos(a), std::sin(a), random_.Range(0, 8) == 0 ? 0.3f : 0.0f});
+    Vector3 direction{std::cos(a), std::sin(a), random_.Range(0, 8) == 0 ? 0.3f : 0.0f};
+    // Along an axis, and in the plane of the boxes' faces: what slab tests treat apart. (Not
+    // unbounded: the sphere test rounds too coarsely for the shapes parked 10,000 units out,
+    // which without the boxes tested first it may then hit beside them.)
+    if (random_.Range(0, 8) == 0) {
+      direction = random_.Range(0, 2) == 0 ? Vector3{1, 0, 0} : Vector3{0, -1, 0};
+      *length = std::min(*length, 8.0f);
+    }
+    Vector3 from = Spot();
+    if (random_.Range(0, 8) == 0) from.z = 0.5f;
+    return Ray(from, direction);
   }
   bool MayMeet(const Ray& ray, float length) { return world().MayMeetBounds(ray, length); }
   PhysicsWorld& world() { return engine_.GetSystem<PhysicsWorld>(); }
