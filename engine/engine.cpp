@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/camera.h"
+
 namespace wrapple {
 
 namespace {
@@ -40,6 +42,7 @@ Engine::~Engine() {
   for (auto& o : objects_) o->transform_.children_.clear();
   for (auto& o : objects_) o->components_.clear();
   objects_.clear();
+  cameraObjects_.clear();
   graveyard_.clear();
   components_.clear();
   phases_[0].clear();
@@ -67,6 +70,7 @@ std::size_t Engine::NewSystemSlot() {
 
 GameObject* Engine::CreateGameObject(const std::string& name, Transform* parent) {
   auto object = std::make_shared<GameObject>(*this, name);
+  object->serial_ = nextObjectSerial_++;
   object->scene_ = activeScene_;
   if (parent) {
     object->transform_.parent_ = parent;
@@ -147,12 +151,20 @@ void Engine::DestroyNow(GameObject& object) {
     graveyard_.push_back(o);
     return true;
   });
+  std::erase_if(cameraObjects_, [](const GameObject* o) { return o->destroyed_; });
 }
 
 // ---------------------------------------------------------------- components
 
 void Engine::ComponentAttached(Component& c) {
   components_.push_back(c.weak_from_this());
+  if (detail::ComponentAs<Camera>(c)) {
+    GameObject* o = c.owner_;
+    auto at = std::lower_bound(
+        cameraObjects_.begin(), cameraObjects_.end(), o,
+        [](const GameObject* l, const GameObject* r) { return l->serial_ < r->serial_; });
+    if (at == cameraObjects_.end() || *at != o) cameraObjects_.insert(at, o);
+  }
   if (buildDepth_ > 0) {
     pendingAwake_.push_back(c.weak_from_this());
     return;
@@ -406,7 +418,10 @@ void Engine::FixedStep() {
 }
 
 void Engine::FinishDestroys() {
+  // Handles of freed components are swept out below; a frame that frees none skips the sweep.
+  bool freed = !graveyard_.empty();
   while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
+    freed = true;
     auto comps = std::move(componentDestroyQueue_);
     componentDestroyQueue_.clear();
     for (auto& w : comps) {
@@ -430,9 +445,11 @@ void Engine::FinishDestroys() {
       if (GameObject* o = r.get(); o && !o->destroyed_) DestroyNow(*o);
   }
   // Components go before their objects: they hold raw pointers to them.
+  freed = freed || !graveyard_.empty();
   for (auto& o : graveyard_) o->components_.clear();
   graveyard_.clear();
-  std::erase_if(components_, [](const std::weak_ptr<Component>& w) { return w.expired(); });
+  if (freed)
+    std::erase_if(components_, [](const std::weak_ptr<Component>& w) { return w.expired(); });
 }
 
 void Engine::SetFocus(bool hasFocus) {

@@ -80,6 +80,9 @@ class Engine {
   template <class T>
   T* FindObjectOfType() const;
   const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+  // The live objects that have had a camera on them, in the order of objects(): the only ones
+  // Camera::Main needs to look at.
+  const std::vector<GameObject*>& cameraObjects() const { return cameraObjects_; }
 
   // Components added while a build scope is open get Awake/OnEnable when the scope closes, so
   // that builders can set their fields first, as a loaded scene or template would.
@@ -226,6 +229,8 @@ class Engine {
   TraceSink* trace_ = nullptr;
 
   std::vector<std::shared_ptr<GameObject>> objects_;
+  std::vector<GameObject*> cameraObjects_;
+  std::uint64_t nextObjectSerial_ = 1;
   // Destroyed objects whose memory is released at the end of the frame, so that code still
   // running on them (a component destroying its own object) stays safe.
   std::vector<std::shared_ptr<GameObject>> graveyard_;

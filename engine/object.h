@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/math.h"
@@ -18,6 +20,12 @@ class Engine;
 struct Collision;
 class GameObject;
 struct Scene;
+
+namespace detail {
+// dynamic_cast<T*>(&component), remembered per dynamic type (see below).
+template <class T>
+T* ComponentAs(Component& component);
+}  // namespace detail
 
 // Position, rotation and scale of an object relative to its parent, and the object tree.
 class Transform {
@@ -119,7 +127,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::ComponentAs<T>(*c)) return t;
     return nullptr;
   }
   template <class T>
@@ -140,6 +148,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Engine& engine_;
   Transform transform_;
   Scene* scene_ = nullptr;
+  std::uint64_t serial_ = 0;  // creation order in the engine: the order of Engine::objects()
   bool activeSelf_ = true;
   bool destroyed_ = false;
   std::vector<std::shared_ptr<Component>> components_;
@@ -215,6 +224,33 @@ T* GameObject::GetComponentInParent() const {
     if (auto* c = t->gameObject().GetComponent<T>()) return c;
   return nullptr;
 }
+
+namespace detail {
+
+// Whether a component is a T is fixed by its most derived type, and so is where the T sits in
+// it; dynamic_cast finds both again on every call, comparing type names up the bases. Looked up
+// by type, the answer costs a compare (a small table per thread and per T; a type that takes
+// another's slot is asked of dynamic_cast again).
+template <class T>
+T* ComponentAs(Component& component) {
+  struct Known {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool is = false;
+  };
+  static thread_local Known known[32];
+  const std::type_info* type = &typeid(component);
+  Known& k = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 31];
+  char* at = reinterpret_cast<char*>(&component);
+  if (k.type == type) return k.is ? reinterpret_cast<T*>(at + k.offset) : nullptr;
+  T* t = dynamic_cast<T*>(&component);
+  k.type = type;
+  k.is = t != nullptr;
+  k.offset = t ? reinterpret_cast<char*>(const_cast<std::remove_const_t<T>*>(t)) - at : 0;
+  return t;
+}
+
+}  // namespace detail
 
 // A weak reference to a component from a raw pointer of the live scene.
 template <class T>

@@ -42,7 +42,16 @@ class BroadPhase {
   // 0 <= t <= maxDistance, meets (any maxDistance, infinity too). `inverse` holds 1 / direction.
   template <class F>
   void QueryRay(Vector3 origin, Vector3 direction, Vector3 inverse, float maxDistance,
-                F&& visit) const;
+                F&& visit) const {
+    AnyRay(origin, direction, inverse, maxDistance, [&visit](Collider* c) {
+      visit(c);
+      return false;
+    });
+  }
+  // The same walk, ended by the first leaf for which `found(user)` is true; whether there was one.
+  template <class F>
+  bool AnyRay(Vector3 origin, Vector3 direction, Vector3 inverse, float maxDistance,
+              F&& found) const;
   // Calls `visit(user)` for every leaf whose fat box overlaps `box` in x and y (z is not looked
   // at: contacts happen in the z = 0 plane).
   template <class F>
@@ -143,9 +152,9 @@ struct BroadPhase::RaySlabs {
 #endif
 
 template <class F>
-void BroadPhase::QueryRay(Vector3 origin, Vector3 direction, Vector3 inverse, float maxDistance,
-                          F&& visit) const {
-  if (root_ < 0) return;
+bool BroadPhase::AnyRay(Vector3 origin, Vector3 direction, Vector3 inverse, float maxDistance,
+                        F&& found) const {
+  if (root_ < 0) return false;
   // A balanced tree is shallow; the walk needs at most one entry per level and one more.
   int local[64];
   const bool deep = height() >= 62;
@@ -158,12 +167,13 @@ void BroadPhase::QueryRay(Vector3 origin, Vector3 direction, Vector3 inverse, fl
     const Node& n = nodes_[static_cast<std::size_t>(stack[--top])];
     if (!ray.Meets(n)) continue;
     if (n.leaf()) {
-      visit(n.user);
+      if (found(n.user)) return true;
       continue;
     }
     stack[top++] = n.child1;
     stack[top++] = n.child2;
   }
+  return false;
 }
 
 template <class F>

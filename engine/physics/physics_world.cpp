@@ -99,7 +99,7 @@ void PhysicsWorld::Forget(Rigidbody& body) {
 
 void PhysicsWorld::OnTransformMoved(Transform& transform) {
   for (const auto& component : transform.gameObject().components())
-    if (auto* collider = dynamic_cast<Collider*>(component.get());
+    if (auto* collider = detail::ComponentAs<Collider>(*component);
         collider && collider->world_ == this)
       Moved(*collider);
 }
@@ -200,13 +200,11 @@ bool PhysicsWorld::MayMeetBounds(const Ray& ray, float maxDistance) const {
   if (!useBroadPhase) return true;
   Sync();
   Vector3 d = ray.direction, inverse{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
-  bool met = false;
-  auto test = [&](const Collider* c) {
-    met = met || c->WorldBounds().IntersectRay(ray.origin, d, inverse, maxDistance, nullptr);
+  auto meets = [&](const Collider* c) {
+    return c->WorldBounds().IntersectRay(ray.origin, d, inverse, maxDistance, nullptr);
   };
-  tree_.QueryRay(ray.origin, d, inverse, maxDistance, test);
-  for (const Collider* c : loose_) test(c);
-  return met;
+  return tree_.AnyRay(ray.origin, d, inverse, maxDistance, meets) ||
+         std::any_of(loose_.begin(), loose_.end(), meets);
 }
 
 // ---------------------------------------------------------------- the step
@@ -225,7 +223,7 @@ void PhysicsWorld::UpdateContacts() {
   for (Rigidbody* body : bodies_) {
     auto visit = [&](auto&& self, Transform& t) -> void {
       for (const auto& component : t.gameObject().components())
-        if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->world_ == this)
+        if (auto* c = detail::ComponentAs<Collider>(*component); c && c->world_ == this)
           if (c->attachedRigidbody() == body) withBody_.push_back(c);
       for (Transform* child : t.children()) self(self, *child);
     };

@@ -44,7 +44,7 @@ Camera* Camera::main() {
 
 Camera* Camera::Main(const Engine& engine) {
   Camera* any = nullptr;
-  for (const auto& object : engine.objects()) {
+  for (GameObject* object : engine.cameraObjects()) {
     if (object->destroyed() || !object->activeInHierarchy()) continue;
     auto* camera = object->GetComponent<Camera>();
     if (!camera || !camera->enabled()) continue;

@@ -17,7 +17,7 @@ std::vector<Renderer*> WorldRenderQueue(const Engine& engine) {
   for (const auto& object : engine.objects()) {
     if (object->destroyed() || !object->activeInHierarchy()) continue;
     for (const auto& component : object->components())
-      if (auto* r = dynamic_cast<Renderer*>(component.get()); r && r->enabled() && !r->destroyed())
+      if (auto* r = detail::ComponentAs<Renderer>(*component); r && r->enabled() && !r->destroyed())
         entries.emplace_back(RenderSortKey::Of(*r), r);
   }
   std::sort(entries.begin(), entries.end(),

@@ -14,7 +14,7 @@ namespace {
 template <class Handler>
 bool HasHandler(const GameObject& object) {
   for (const auto& c : object.components())
-    if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) return true;
+    if (!c->destroyed() && c->isActiveAndEnabled() && detail::ComponentAs<Handler>(*c)) return true;
   return false;
 }
 
@@ -32,7 +32,7 @@ void Execute(GameObject* object, Call&& call) {
   auto components = object->components();  // a handler may add or remove components
   for (auto& c : components)
     if (!c->destroyed() && c->isActiveAndEnabled())
-      if (auto* h = dynamic_cast<Handler*>(c.get())) call(*h);
+      if (auto* h = detail::ComponentAs<Handler>(*c)) call(*h);
 }
 
 Ref<GameObject> RefTo(GameObject* object) {
@@ -68,7 +68,7 @@ Graphic* EventSystem::Raycast(Vector2 screen) const {
   WalkUi(engine_, [&](const UiNode& node) {
     if (!node.rect || !node.screen.Contains(screen) || !node.clip.Contains(screen)) return;
     for (const auto& c : node.object.components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->enabled())
+      if (auto* g = detail::ComponentAs<Graphic>(*c); g && g->raycastTarget && g->enabled())
         front = g;
   });
   return front;
@@ -171,7 +171,7 @@ Button* FindButton(Engine& engine, const std::string& name, const std::string& a
   WalkUi(engine, [&](const UiNode& node) {
     if (!node.rect) return;
     for (const auto& c : node.object.components()) {
-      auto* b = dynamic_cast<Button*>(c.get());
+      auto* b = detail::ComponentAs<Button>(*c);
       if (!b || !b->enabled() || b->destroyed()) continue;
       if (node.object.name != name && b->boundOperation != name) continue;
       if (!argument.empty() && b->boundArgument != argument) continue;

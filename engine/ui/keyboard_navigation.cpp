@@ -72,7 +72,7 @@ std::vector<KeyboardNavigation::Target> KeyboardNavigation::Reachable() const {
   WalkUi(engine_, [&](const UiNode& node) {
     if (!node.rect) return;
     for (const auto& c : node.object.components())
-      if (auto* b = dynamic_cast<Button*>(c.get()); b && !b->destroyed() && b->IsInteractable())
+      if (auto* b = detail::ComponentAs<Button>(*c); b && !b->destroyed() && b->IsInteractable())
         if (Shown(*b)) found.push_back({b, node.screen.center()});
   });
   EventSystem& events = engine_.GetSystem<EventSystem>();
