@@ -101,6 +101,7 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   EngineOptions engineOptions;
   engineOptions.contentRoots = options.contentRoots;
   engineOptions.storePath = options.storePath;
+  engineOptions.storeDurability = options.storeDurability;
   engineOptions.http = options.http;
   engineOptions.seed = options.seed;
   engineOptions.wallClockStart = options.wallClockStart;

@@ -15,6 +15,7 @@ namespace wrapple {
 struct LaunchOptions {
   std::vector<std::string> contentRoots;  // overlays first, the shipped content last
   std::string storePath;
+  KeyValueStore::Durability storeDurability = KeyValueStore::Durability::Full;
   nlohmann::json config = nlohmann::json::object();  // overrides by component name
   HttpDeliveryPolicy http;
   std::uint64_t seed = 1;

@@ -20,7 +20,7 @@ Engine::Engine(EngineOptions options)
   g_current = this;
   resources_.SetRoots(options_.contentRoots);
   config_.Load(options_.contentRoots);
-  if (!options_.storePath.empty() && !store_.Open(options_.storePath))
+  if (!options_.storePath.empty() && !store_.Open(options_.storePath, options_.storeDurability))
     logger_.Write(LogLevel::Error,
                   "Store could not be opened, progress will not be kept: " + store_.LastError());
   store_.SetWriteListener([this](const std::string& key, const std::string& value) {

@@ -47,6 +47,8 @@ class AsyncOperation {
 struct EngineOptions {
   std::vector<std::string> contentRoots;  // first match wins
   std::string storePath;                  // empty: the store lives in memory only
+  // Full for the player's store; Throwaway for one deleted when the run ends.
+  KeyValueStore::Durability storeDurability = KeyValueStore::Durability::Full;
   HttpDeliveryPolicy http;
   double wallClockStart = -1;  // < 0: the system clock
   std::uint64_t seed = 1;

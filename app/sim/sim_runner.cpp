@@ -158,10 +158,11 @@ nlohmann::ordered_json DumpObjects(Engine& engine, const nlohmann::json& names) 
 }
 
 // Writes the scenario's stored keys before the game starts, as an earlier run would have.
-bool PrepareStore(const std::string& path, const Scenario& scenario, std::ostream& errors) {
+bool PrepareStore(const std::string& path, KeyValueStore::Durability durability,
+                  const Scenario& scenario, std::ostream& errors) {
   if (scenario.store.empty()) return true;
   KeyValueStore store;
-  if (!store.Open(path)) {
+  if (!store.Open(path, durability)) {
     errors << "wrapple-sim: cannot open store " << path << ": " << store.LastError() << '\n';
     return false;
   }
@@ -322,12 +323,16 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
       if (!dir.empty()) std::filesystem::remove_all(dir, ec);
     }
   } cleanup{tempDir};
-  if (!PrepareStore(storePath, scenario, errors)) return 2;
+  // A store of our own goes with the run: its saves need not wait for the disk.
+  const auto durability = options.storePath.empty() ? KeyValueStore::Durability::Throwaway
+                                                    : KeyValueStore::Durability::Full;
+  if (!PrepareStore(storePath, durability, scenario, errors)) return 2;
 
   LaunchOptions launch;
   launch.contentRoots = options.contentOverlays;
   launch.contentRoots.push_back(options.contentDir);
   launch.storePath = storePath;
+  launch.storeDurability = durability;
   launch.config = scenario.config;
   launch.http.simulated = true;
   launch.http.delays = scenario.netDelay;

@@ -176,21 +176,29 @@ struct HttpClient::Impl {
     std::size_t maxBodyBytes = kMaxBodyBytes;
   };
 
-  explicit Impl(HttpDeliveryPolicy p) : policy(Sanitize(std::move(p))) {
+  explicit Impl(HttpDeliveryPolicy p) : policy(Sanitize(std::move(p))) {}
+
+  // The network library and its worker start with the first request that goes out: most runs
+  // of the game (and every headless one without downloads) never make one, and the library's
+  // start reads the TLS configuration and starts a thread. Empty when the worker runs.
+  const std::string& Start() {
+    if (started) return startError;
+    started = true;
     if (!CurlReady()) {
       startError = "Network library failed to start";
-      return;
+      return startError;
     }
     multi = curl_multi_init();
     if (!multi) {
       startError = "Network library failed to start";
-      return;
+      return startError;
     }
     try {
       worker = std::thread([this] { Run(); });
     } catch (const std::system_error& e) {
       startError = std::string("Network thread failed to start: ") + e.what();
     }
+    return startError;
   }
 
   ~Impl() {
@@ -388,6 +396,7 @@ struct HttpClient::Impl {
   RequestId nextId = 1;
   std::uint64_t nextArrival = 0;
   std::map<RequestId, Request> requests;  // main thread only
+  bool started = false;                   // Start() was called
   std::string startError;                 // set when there is no worker
 
   // Shared with the worker, guarded by `mutex`.
@@ -415,7 +424,7 @@ HttpClient::RequestId HttpClient::Get(const std::string& url, Completion complet
   std::string failure = CheckAddress(url);
   const bool badAddress = !failure.empty();
   if (failure.empty() && !impl.online) failure = "No internet connection";
-  if (failure.empty()) failure = impl.startError;
+  if (failure.empty()) failure = impl.Start();
 
   Impl::Request& request = impl.requests[id];
   request.completion = std::move(completion);

@@ -53,7 +53,7 @@ KeyValueStore::~KeyValueStore() {
   sqlite3_close_v2(db_);
 }
 
-bool KeyValueStore::Open(const std::string& path) {
+bool KeyValueStore::Open(const std::string& path, Durability durability) {
   // Reopening switches files; staged writes stay and go to the new file on the next Save.
   sqlite3_close_v2(db_);
   db_ = nullptr;
@@ -80,7 +80,10 @@ bool KeyValueStore::Open(const std::string& path) {
   // A read first: a file that is not a database fails here, before any statement could write.
   db_ = db;
   if (!Exec("SELECT count(*) FROM sqlite_master")) return fail("not a readable database");
-  if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
+  // A throwaway store says so before the switch to WAL, which would flush otherwise.
+  const bool throwaway = durability == Durability::Throwaway;
+  if ((throwaway && !Exec("PRAGMA synchronous=OFF")) || !Exec("PRAGMA journal_mode=WAL") ||
+      (!throwaway && !Exec("PRAGMA synchronous=FULL")) ||
       !Exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) {
     return fail("setup failed");
   }

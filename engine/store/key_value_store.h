@@ -24,9 +24,14 @@ class KeyValueStore {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
+  // How hard a save works to outlast a power cut. The player's store waits for the disk on every
+  // save; a store that is deleted when the run ends (the headless runner's) need not, and its
+  // saves then cost no disk flush. A crash of the program loses nothing either way.
+  enum class Durability { Full, Throwaway };
+
   // Opens (creating if needed) the store file and reads its keys. On failure the store keeps
   // working in memory, LastError() says why, and the result is false.
-  bool Open(const std::string& path);
+  bool Open(const std::string& path, Durability durability = Durability::Full);
   bool IsOpen() const { return db_ != nullptr; }
 
   // Reads see staged values before saved ones.
