@@ -130,21 +130,27 @@ TEST_F(KeyValueStoreTest, ValuesSurviveClosingAndReopening) {
       {"long", std::string(200000, 'w')},
       {"key with 'quote' ✓", "odd key"},
   };
-  {
-    KeyValueStore store;
-    ASSERT_TRUE(store.Open(File())) << store.LastError();
-    for (const auto& [key, value] : cases) store.SetString(key, value);
-    ASSERT_TRUE(store.Save()) << store.LastError();
-  }
+  // A throwaway store skips the disk's flushes only; what it saved is in the file all the same.
+  for (auto durability : {KeyValueStore::Durability::Full, KeyValueStore::Durability::Throwaway}) {
+    const std::string file =
+        File(durability == KeyValueStore::Durability::Full ? "full.db" : "throwaway.db");
+    SCOPED_TRACE(file);
+    {
+      KeyValueStore store;
+      ASSERT_TRUE(store.Open(file, durability)) << store.LastError();
+      for (const auto& [key, value] : cases) store.SetString(key, value);
+      ASSERT_TRUE(store.Save()) << store.LastError();
+    }
 
-  KeyValueStore reopened;
-  ASSERT_TRUE(reopened.Open(File())) << reopened.LastError();
-  for (const auto& [key, value] : cases) {
-    SCOPED_TRACE(key);
-    EXPECT_TRUE(reopened.HasKey(key));
-    EXPECT_EQ(reopened.GetString(key, "<missing>"), value);
+    KeyValueStore reopened;
+    ASSERT_TRUE(reopened.Open(file)) << reopened.LastError();
+    for (const auto& [key, value] : cases) {
+      SCOPED_TRACE(key);
+      EXPECT_TRUE(reopened.HasKey(key));
+      EXPECT_EQ(reopened.GetString(key, "<missing>"), value);
+    }
+    EXPECT_EQ(reopened.All().size(), cases.size());
   }
-  EXPECT_EQ(reopened.All().size(), cases.size());
 }
 
 TEST_F(KeyValueStoreTest, AFailingKeyLeavesTheWholeSaveUnwrittenAndStaged) {
