@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -13,56 +19,242 @@ namespace wrapple {
 
 namespace {
 
-using nlohmann::json;
-
 struct BadData : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-const json* Member(const json& object, const char* key) {
+const nlohmann::json* Member(const nlohmann::json& object, const char* key) {
   auto it = object.find(key);
   return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
+// A JSON value as the reader below needs it, made by a parser that takes the plain files the
+// game ships (strings of printable ASCII without escapes, numbers the library reads to the same
+// double) and gives up on anything else, which then goes to the JSON library. Every level's
+// first frame reads the character, and this reads it several times as fast. Objects keep their
+// members sorted by key, the last of a repeated key winning, so that they are walked as the
+// library's are. Texts point into the parsed text.
+class PlainJson {
+ public:
+  enum class value_t { null, boolean, number, string, array, object };
+
+  value_t type() const { return type_; }
+  bool is_null() const { return type_ == value_t::null; }
+  bool is_number() const { return type_ == value_t::number; }
+  bool is_string() const { return type_ == value_t::string; }
+  template <class T>
+  T get() const {
+    if constexpr (std::is_same_v<T, double>)
+      return number_;
+    else
+      return T(text_);
+  }
+  std::size_t size() const { return type_ == value_t::object ? members_.size() : elements_.size(); }
+  const PlainJson& operator[](std::size_t i) const { return elements_[i]; }
+  auto begin() const { return elements_.begin(); }
+  auto end() const { return elements_.end(); }
+  const std::vector<std::pair<std::string_view, PlainJson>>& items() const { return members_; }
+  const PlainJson* Find(std::string_view key) const {
+    for (const auto& [k, v] : members_)
+      if (k == key) return &v;
+    return nullptr;
+  }
+
+ private:
+  friend class PlainJsonParser;
+  value_t type_ = value_t::null;
+  double number_ = 0;
+  std::string_view text_;
+  std::vector<PlainJson> elements_;
+  std::vector<std::pair<std::string_view, PlainJson>> members_;
+};
+
+class PlainJsonParser {
+ public:
+  explicit PlainJsonParser(std::string_view text)
+      : at_(text.data()), end_(text.data() + text.size()) {}
+
+  // The whole text as one object; false for anything the library might read differently.
+  bool Object(PlainJson& root) {
+    SkipSpace();
+    if (at_ == end_ || *at_ != '{' || !Value(root, 0)) return false;
+    SkipSpace();
+    return at_ == end_;
+  }
+
+ private:
+  // Files deeper than this go to the library, which needs no stack for them.
+  static constexpr int kMaxDepth = 64;
+  // Longer integers may leave the library's 64-bit integers; they go to it.
+  static constexpr std::ptrdiff_t kMaxIntegerDigits = 15;
+
+  void SkipSpace() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+  }
+  bool Take(char c) {
+    SkipSpace();
+    if (at_ == end_ || *at_ != c) return false;
+    ++at_;
+    return true;
+  }
+  bool Literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - at_) < word.size() ||
+        std::string_view(at_, word.size()) != word)
+      return false;
+    at_ += word.size();
+    return true;
+  }
+  bool String(std::string_view& out) {
+    const char* start = ++at_;  // past the opening quote
+    while (at_ != end_ && *at_ != '"') {
+      const auto c = static_cast<unsigned char>(*at_);
+      if (c < 0x20 || c >= 0x80 || c == '\\') return false;
+      ++at_;
+    }
+    if (at_ == end_) return false;
+    out = std::string_view(start, static_cast<std::size_t>(at_ - start));
+    ++at_;
+    return true;
+  }
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+  bool Digits() {
+    if (at_ == end_ || !Digit(*at_)) return false;
+    while (at_ != end_ && Digit(*at_)) ++at_;
+    return true;
+  }
+  bool Number(double& out) {
+    const char* start = at_;
+    const bool negative = *at_ == '-';
+    if (negative) ++at_;
+    if (at_ != end_ && *at_ == '0')
+      ++at_;
+    else if (!Digits())
+      return false;
+    bool integer = true;
+    if (at_ != end_ && *at_ == '.') {
+      ++at_;
+      if (!Digits()) return false;
+      integer = false;
+    }
+    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+      ++at_;
+      if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+      if (!Digits()) return false;
+      integer = false;
+    }
+    if (!integer) {
+      auto [stop, error] = std::from_chars(start, at_, out);
+      return error == std::errc() && stop == at_;
+    }
+    // The library keeps an integer as one ("-0" is 0) and converts it when asked for a double.
+    const char* digits = start + (negative ? 1 : 0);
+    if (at_ - digits > kMaxIntegerDigits) return false;
+    std::int64_t n = 0;
+    for (const char* d = digits; d != at_; ++d) n = n * 10 + (*d - '0');
+    out = static_cast<double>(negative ? -n : n);
+    return true;
+  }
+  bool Value(PlainJson& out, int depth) {
+    SkipSpace();
+    if (at_ == end_ || depth > kMaxDepth) return false;
+    const char c = *at_;
+    if (c == '{') {
+      ++at_;
+      out.type_ = PlainJson::value_t::object;
+      if (Take('}')) return true;
+      auto& members = out.members_;
+      members.reserve(4);
+      do {
+        SkipSpace();
+        std::string_view key;
+        if (at_ == end_ || *at_ != '"' || !String(key) || !Take(':')) return false;
+        auto it = std::lower_bound(members.begin(), members.end(), key,
+                                   [](const auto& m, std::string_view k) { return m.first < k; });
+        if (it != members.end() && it->first == key)
+          it->second = PlainJson();
+        else
+          it = members.emplace(it, key, PlainJson());
+        if (!Value(it->second, depth + 1)) return false;
+      } while (Take(','));
+      return Take('}');
+    }
+    if (c == '[') {
+      ++at_;
+      out.type_ = PlainJson::value_t::array;
+      if (Take(']')) return true;
+      out.elements_.reserve(8);
+      do {
+        if (!Value(out.elements_.emplace_back(), depth + 1)) return false;
+      } while (Take(','));
+      return Take(']');
+    }
+    if (c == '"') {
+      out.type_ = PlainJson::value_t::string;
+      return String(out.text_);
+    }
+    if (c == '-' || Digit(c)) {
+      out.type_ = PlainJson::value_t::number;
+      return Number(out.number_);
+    }
+    out.type_ = c == 'n' ? PlainJson::value_t::null : PlainJson::value_t::boolean;
+    return Literal(c == 'n' ? "null" : c == 't' ? "true" : "false");
+  }
+
+  const char* at_;
+  const char* end_;
+};
+
+const PlainJson* Member(const PlainJson& object, const char* key) {
+  const PlainJson* v = object.Find(key);
+  return v && !v->is_null() ? v : nullptr;
+}
+
+template <class json>
 double Precise(const json& object, const char* key, double fallback, const std::string& where) {
   const json* v = Member(object, key);
   if (!v) return fallback;
-  double d = v->is_number() ? v->get<double>() : NAN;
+  double d = v->is_number() ? v->template get<double>() : NAN;
   if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
     throw BadData(where + ": \"" + key + "\" is not a number");
   return d;
 }
 
+template <class json>
 float Number(const json& object, const char* key, float fallback, const std::string& where) {
   return static_cast<float>(Precise(object, key, fallback, where));
 }
 
+template <class json>
 double Time(const json& key, const std::string& where) {
   double t = Precise(key, "time", 0, where);
   if (t < 0) throw BadData(where + ": negative time");
   return t;
 }
 
+template <class json>
 std::string Text(const json& object, const char* key, const std::string& where) {
   const json* v = Member(object, key);
   if (!v) return {};
   if (!v->is_string()) throw BadData(where + ": \"" + key + "\" is not a text");
-  return v->get<std::string>();
+  return v->template get<std::string>();
 }
 
-const json& Expect(const json& value, json::value_t type, const std::string& where) {
+template <class json>
+const json& Expect(const json& value, typename json::value_t type, const std::string& where) {
   if (value.type() != type) throw BadData(where + " has the wrong kind of value");
   return value;
 }
 
 // An optional member of the given kind; null when left out.
-const json* Optional(const json& object, const char* key, json::value_t type,
+template <class json>
+const json* Optional(const json& object, const char* key, typename json::value_t type,
                      const std::string& where) {
   const json* v = Member(object, key);
   if (v) Expect(*v, type, where + ": \"" + key + "\"");
   return v;
 }
 
+template <class json>
 Ease EaseOf(const json& key, const std::string& where) {
   std::string name = Text(key, "ease", where);
   if (name.empty()) return Ease::Linear;
@@ -70,6 +262,7 @@ Ease EaseOf(const json& key, const std::string& where) {
   throw BadData(where + ": unknown ease \"" + name + "\"");
 }
 
+template <class json>
 void ReadBones(const json& root, SkeletonData& data) {
   const json* bones = Optional(root, "bones", json::value_t::array, "skeleton");
   if (!bones) return;
@@ -96,6 +289,7 @@ void ReadBones(const json& root, SkeletonData& data) {
   }
 }
 
+template <class json>
 Color ReadColor(const json& slot, const std::string& where) {
   const json* c = Optional(slot, "color", json::value_t::array, where);
   if (!c) return {};
@@ -103,11 +297,12 @@ Color ReadColor(const json& slot, const std::string& where) {
   float v[4] = {1, 1, 1, 1};
   for (std::size_t i = 0; i < c->size(); ++i) {
     if (!(*c)[i].is_number()) throw BadData(where + ": a colour has 3 or 4 numbers");
-    v[i] = static_cast<float>(std::clamp((*c)[i].get<double>(), 0.0, 1.0));
+    v[i] = static_cast<float>(std::clamp((*c)[i].template get<double>(), 0.0, 1.0));
   }
   return {v[0], v[1], v[2], v[3]};
 }
 
+template <class json>
 void ReadSlots(const json& root, SkeletonData& data) {
   const json* slots = Optional(root, "slots", json::value_t::array, "skeleton");
   if (!slots) return;
@@ -124,7 +319,8 @@ void ReadSlots(const json& root, SkeletonData& data) {
     if (slot.bone < 0) throw BadData(where + ": unknown bone \"" + bone + "\"");
     slot.color = ReadColor(s, where);
     if (const json* list = Optional(s, "attachments", json::value_t::object, where)) {
-      for (auto& [name, a] : list->items()) {
+      for (auto& [member, a] : list->items()) {
+        const std::string name(member);
         std::string at = where + ", attachment \"" + name + "\"";
         Expect(a, json::value_t::object, at);
         SkeletonAttachment attachment;
@@ -146,6 +342,7 @@ void ReadSlots(const json& root, SkeletonData& data) {
 }
 
 // Reads a list of keys into one curve per member, e.g. "x" and "y" of "translate".
+template <class json>
 void ReadCurves(const json& keys, const std::string& where,
                 std::initializer_list<std::pair<const char*, FloatCurve*>> curves, float fallback,
                 double& lastTime) {
@@ -159,6 +356,7 @@ void ReadCurves(const json& keys, const std::string& where,
   }
 }
 
+template <class json>
 SkeletonClip ReadAnimation(const std::string& name, const json& a, const SkeletonData& data) {
   std::string where = "animation \"" + name + "\"";
   Expect(a, json::value_t::object, where);
@@ -166,7 +364,8 @@ SkeletonClip ReadAnimation(const std::string& name, const json& a, const Skeleto
   clip.name = name;
   double last = 0;
   if (const json* bones = Optional(a, "bones", json::value_t::object, where)) {
-    for (auto& [boneName, t] : bones->items()) {
+    for (auto& [member, t] : bones->items()) {
+      const std::string boneName(member);
       std::string at = where + ", bone \"" + boneName + "\"";
       Expect(t, json::value_t::object, at);
       BoneTimeline timeline;
@@ -183,7 +382,8 @@ SkeletonClip ReadAnimation(const std::string& name, const json& a, const Skeleto
     }
   }
   if (const json* slots = Optional(a, "slots", json::value_t::object, where)) {
-    for (auto& [slotName, keys] : slots->items()) {
+    for (auto& [member, keys] : slots->items()) {
+      const std::string slotName(member);
       std::string at = where + ", slot \"" + slotName + "\"";
       AttachmentTimeline timeline;
       timeline.slot = data.FindSlot(slotName);
@@ -222,10 +422,48 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(const std::string& text,
   return Read(text, source, read);
 }
 
+namespace {
+
+template <class json>
+void ReadInto(const json& root, SkeletonData& data) {
+  ReadBones(root, data);
+  ReadSlots(root, data);
+  if (const json* list = Optional(root, "animations", json::value_t::object, "skeleton"))
+    for (auto& [name, a] : list->items())
+      data.animations.push_back(ReadAnimation(std::string(name), a, data));
+}
+
+}  // namespace
+
 std::shared_ptr<const SkeletonData> SkeletonData::Read(const std::string& text,
                                                        const std::string& source, bool& read) {
+  // A plain file the fast way; anything it does not take, or takes but finds fault with, is read
+  // again by the JSON library, which says what is wrong.
+  try {
+    PlainJson root;
+    if (PlainJsonParser(text).Object(root)) {
+      auto data = std::make_shared<SkeletonData>();
+      data->source = source;
+      ReadInto(root, *data);
+      read = true;
+      return data;
+    }
+  } catch (const std::exception&) {
+  }
+  return ReadWithJsonLibrary(text, source, read);
+}
+
+std::shared_ptr<const SkeletonData> SkeletonData::ParseWithJsonLibrary(const std::string& text,
+                                                                       const std::string& source) {
+  bool read = false;
+  return ReadWithJsonLibrary(text, source, read);
+}
+
+std::shared_ptr<const SkeletonData> SkeletonData::ReadWithJsonLibrary(const std::string& text,
+                                                                      const std::string& source,
+                                                                      bool& read) {
   read = false;
-  json root = json::parse(text, nullptr, false);
+  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     Debug::LogError("Skeleton " + source + " is not a JSON object; it shows nothing");
     return Empty(source);
@@ -233,11 +471,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::Read(const std::string& text,
   auto data = std::make_shared<SkeletonData>();
   data->source = source;
   try {
-    ReadBones(root, *data);
-    ReadSlots(root, *data);
-    if (const json* list = Optional(root, "animations", json::value_t::object, "skeleton"))
-      for (auto& [name, a] : list->items())
-        data->animations.push_back(ReadAnimation(name, a, *data));
+    ReadInto(root, *data);
   } catch (const std::exception& e) {
     // Errors of the JSON library itself land here too.
     Debug::LogError("Skeleton " + source + " is unusable (" + e.what() + "); it shows nothing");

@@ -97,6 +97,9 @@ class SkeletonData {
   // Bad data gives an empty skeleton and an error log line naming `source` and the fault.
   static std::shared_ptr<const SkeletonData> Parse(const std::string& json,
                                                    const std::string& source);
+  // The same through the general JSON library alone: the reading Parse always agrees with.
+  static std::shared_ptr<const SkeletonData> ParseWithJsonLibrary(const std::string& json,
+                                                                  const std::string& source);
   // A missing file is reported the same way. A file read without fault is read once per engine
   // (kept by `resources` while its text stays the same).
   static std::shared_ptr<const SkeletonData> Load(const Resources& resources,
@@ -114,6 +117,9 @@ class SkeletonData {
   // Parse, telling whether the text was read without fault.
   static std::shared_ptr<const SkeletonData> Read(const std::string& json,
                                                   const std::string& source, bool& read);
+  static std::shared_ptr<const SkeletonData> ReadWithJsonLibrary(const std::string& json,
+                                                                 const std::string& source,
+                                                                 bool& read);
 };
 
 }  // namespace wrapple

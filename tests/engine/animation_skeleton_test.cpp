@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/animation/skeleton_animation.h"
+#include "engine/animation/skeleton_data.h"
 #include "engine/engine.h"
 #include "support/temp_dir.h"
 #include "support/trace_capture.h"
@@ -347,6 +351,145 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown ease"},
         BadCase{"BonesNotAList", R"({"bones": {"root": {}}})", "wrong kind"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Everything a skeleton holds, numbers to the last bit, so that two readings can be compared.
+std::string Describe(const SkeletonData& d) {
+  std::ostringstream out;
+  auto number = [&](double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%a ", v);
+    out << text;
+  };
+  auto curve = [&](const char* name, const FloatCurve& c) {
+    out << name << ':';
+    for (const Keyframe& k : c.keys()) {
+      number(k.time);
+      number(k.value);
+      out << static_cast<int>(k.ease) << ' ';
+    }
+  };
+  for (const BoneData& b : d.bones) {
+    out << "bone " << b.name << ' ' << b.parent << ' ';
+    for (float v : {b.x, b.y, b.rotation, b.scaleX, b.scaleY}) number(v);
+    out << '\n';
+  }
+  for (const SlotData& s : d.slots) {
+    out << "slot " << s.name << ' ' << s.bone << ' ' << s.attachment << ' ';
+    for (float v : {s.color.r, s.color.g, s.color.b, s.color.a}) number(v);
+    for (const auto& [name, a] : s.attachments) {
+      out << name << '=' << a.name << ',' << a.sprite << ' ';
+      for (float v : {a.x, a.y, a.rotation, a.scaleX, a.scaleY}) number(v);
+    }
+    out << '\n';
+  }
+  for (const SkeletonClip& c : d.animations) {
+    out << "clip " << c.name << ' ';
+    number(c.duration);
+    for (const BoneTimeline& t : c.bones) {
+      out << "\n bone " << t.bone << ' ';
+      curve("rotate", t.rotate);
+      curve("x", t.translateX);
+      curve("y", t.translateY);
+      curve("sx", t.scaleX);
+      curve("sy", t.scaleY);
+    }
+    for (const AttachmentTimeline& t : c.slots) {
+      out << "\n slot " << t.slot << ' ';
+      for (const AttachmentKey& k : t.keys) {
+        number(k.time);
+        out << k.attachment << ' ';
+      }
+    }
+    out << '\n';
+  }
+  return out.str();
+}
+
+// The character is read by a fast parser of plain JSON that hands anything else to the JSON
+// library; both must come to the same skeleton, bit for bit, and the fast one must never take
+// what the library refuses. Each case is a skeleton around one value or one piece of syntax.
+TEST(SkeletonReadTest, TheFastReadingAgreesWithTheJsonLibraryOnEveryText) {
+  std::ifstream shipped(WRAPPLE_CONTENT_DIR "/characters/character.json");
+  std::ostringstream character;
+  character << shipped.rdbuf();
+  ASSERT_GT(character.str().size(), 1000u);
+  auto bone = [](const std::string& x) {
+    return R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": )" + x + "}]}";
+  };
+  auto texts = std::vector<std::string>{
+      character.str(),
+      kCharacter,
+      // numbers as the library reads them: integers ("-0" among them) and doubles
+      bone("-0"),
+      bone("-0.0"),
+      bone("0"),
+      bone("12"),
+      bone("-7"),
+      bone("0.1"),
+      bone("1e2"),
+      bone("1E-2"),
+      bone("-2.5e+3"),
+      bone("123456789012345"),
+      bone("1234567890123456789012"),
+      bone("1e400"),
+      bone("3.4028235e38"),
+      bone("1.00000000000000000000000000001"),
+      bone("01"),
+      bone("1."),
+      bone(".5"),
+      bone("-"),
+      bone("+1"),
+      bone("1e"),
+      bone("0x10"),
+      bone("true"),
+      bone("null"),
+      bone("\"1\""),
+      bone("[1]"),
+      bone("{}"),
+      // texts: escapes and other letters go to the library
+      R"({"bones": [{"name": "r\u00f6ot"}]})",
+      R"({"bones": [{"name": "ro\"ot"}]})",
+      "{\"bones\": [{\"name\": \"r\xc3\xb6ot\"}]}",
+      "{\"bones\": [{\"name\": \"ro\tot\"}]}",
+      "\xef\xbb\xbf{\"bones\": [{\"name\": \"root\"}]}",
+      // repeated and unsorted keys: the last one wins, animations go by name
+      R"({"bones": [{"name": "a", "x": 1, "x": 2}, {"y": 3, "name": "b", "name": "c"}]})",
+      R"({"bones": [{"name": "root"}], "animations": {"b": {"duration": 2}, "a": {}, "b": {}}})",
+      // syntax
+      R"({"bones": [{"name": "root"},]})",
+      R"({"bones": [{"name": "root"}],})",
+      R"({"bones": [{"name": "root"}]} x)",
+      R"({"bones": [{"name": "root"}]}  )",
+      R"({"bones": [{"name": "root"} {"name": "arm"}]})",
+      R"({"bones": [{"name": "root"}])",
+      R"({"bones": [{"name": "root"}]} // note)",
+      R"({"bones": [{"name" "root"}]})",
+      R"({"bones": nul})",
+      R"({"bones": [{"name": "root", "x": fals}]})",
+      "{}",
+      "[]",
+      "",
+      std::string(R"({"bones": [{"name": "root"}]})") + '\0',
+      std::string(100, '[') + std::string(100, ']'),
+      R"({"a":)" + std::string(100, '[') + std::string(100, ']') + "}",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 120));
+    testing::TraceCapture fastLog;
+    EngineOptions o;
+    o.trace = &fastLog;
+    Engine engine(o);
+    auto fast = SkeletonData::Parse(text, "case");
+    auto fastLogs = fastLog.Logs();
+    auto library = SkeletonData::ParseWithJsonLibrary(text, "case");
+    EXPECT_EQ(Describe(*fast), Describe(*library));
+    // A text the library finds fault with is reported once, in its words.
+    auto allLogs = fastLog.Logs();
+    ASSERT_EQ(allLogs.size(), 2 * fastLogs.size());
+    for (std::size_t i = 0; i < fastLogs.size(); ++i)
+      EXPECT_EQ(fastLogs[i], allLogs[fastLogs.size() + i]);
+  }
+}
 
 }  // namespace
 }  // namespace wrapple
