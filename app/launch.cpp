@@ -74,6 +74,8 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   auto engine = std::make_unique<Engine>(std::move(engineOptions));
   engine->config().Merge(options.config);
   ApplyRemoteValues(options.dataParam);
+  bool direct = !options.firstScene.empty() && options.firstScene != kStartupScene;
+  DataParam::newThingCards = options.newThingCards.value_or(!direct);
   InstallAdNetwork(*engine, options);
   Application& app = engine->application();
   app.screenWidth = options.screenWidth;

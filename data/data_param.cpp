@@ -18,6 +18,7 @@ int DataParam::isDone = 0;
 int DataParam::typeScreen = 0;
 int DataParam::countHint = 0;
 bool DataParam::ShowAppOpenFirstTimeOpenGame = false;
+bool DataParam::newThingCards = true;
 int DataParam::levelHintOrSkip = 0;
 bool DataParam::displayBtnShop = false;
 std::optional<std::string> DataParam::test_native_ads;
@@ -110,6 +111,7 @@ void DataParam::ResetForLaunch() {
   countHint = 0;
   levelHintOrSkip = 0;
   ShowAppOpenFirstTimeOpenGame = false;
+  newThingCards = true;
   lastShowInter = 0;
   beginShowInter = 0;
   onBanner = false;

@@ -14,6 +14,7 @@ class DataParam {
   static constexpr const char* SAVEDATA = "savedata";
   static constexpr const char* SAVESHOP = "saveshop";
   static constexpr const char* SAVEMOREGAME = "savemoregame";
+  static constexpr const char* SAVEPROGRESS = "saveprogress";
 
   // The level catalogue in force and how it was chosen.
   static CreateLevel createLevel;
@@ -36,6 +37,9 @@ class DataParam {
   // Hints granted this run, and the level (shown number) of the last hint or skip.
   static int countHint;
   static int levelHintOrSkip;
+  // First-meeting cards open in levels. A run started straight in a level (recorded drags,
+  // scenario suites) goes without them unless it asks for them.
+  static bool newThingCards;
   // The menu has asked for the app-open ad in this run.
   static bool ShowAppOpenFirstTimeOpenGame;
 

@@ -74,6 +74,7 @@ void Datacontroller::LoadAllData() {
   LoadData(store.GetString(DataParam::SAVEDATA));
   ReadSaveMoreGame(store.GetString(DataParam::SAVEMOREGAME));
   LoadShop(store.GetString(DataParam::SAVESHOP));
+  ReadProgress(store.GetString(DataParam::SAVEPROGRESS));
   DataParam::lastShowInter = DataParam::beginShowInter = engine().Now();
 }
 
@@ -158,19 +159,80 @@ void Datacontroller::ReadShop(const std::string& value) {
   if (!saveShop.empty()) saveShop[0].unlock = true;
 }
 
+void Datacontroller::ReadProgress(const std::string& value) {
+  saveProgress = {};
+  auto parsed = ParseStored(DataParam::SAVEPROGRESS, value);
+  if (!parsed) return;
+  if (!parsed->is_object()) {
+    ReportUnreadable(DataParam::SAVEPROGRESS,
+                     "expected an object, found " + std::string(parsed->type_name()));
+    return;
+  }
+  // Each level's stars stand on their own: one bad entry costs that level its stars, not the
+  // others theirs.
+  std::vector<std::string> problems;
+  if (auto stars = parsed->find("stars"); stars != parsed->end()) {
+    if (!stars->is_array()) {
+      problems.push_back("stars: expected an array, found " + std::string(stars->type_name()));
+    } else {
+      for (std::size_t i = 0; i < stars->size(); ++i) {
+        const auto& entry = (*stars)[i];
+        int earned = 0;
+        if (!entry.is_number_integer()) {
+          problems.push_back("stars[" + std::to_string(i) + "]: expected an integer, found " +
+                             entry.type_name());
+        } else if (entry.get<std::int64_t>() < 0 ||
+                   entry.get<std::int64_t>() > SaveProgress::kMostStars) {
+          problems.push_back("stars[" + std::to_string(i) + "]: " + entry.dump() +
+                             " is not 0 to 3");
+        } else {
+          earned = entry.get<int>();
+        }
+        saveProgress.stars.push_back(earned);
+      }
+    }
+  }
+  if (auto seen = parsed->find("seen"); seen != parsed->end()) {
+    if (!seen->is_array()) {
+      problems.push_back("seen: expected an array, found " + std::string(seen->type_name()));
+    } else {
+      for (std::size_t i = 0; i < seen->size(); ++i) {
+        if ((*seen)[i].is_string())
+          saveProgress.See((*seen)[i].get<std::string>());
+        else
+          problems.push_back("seen[" + std::to_string(i) + "]: expected a string, found " +
+                             (*seen)[i].type_name());
+      }
+    }
+  }
+  if (!problems.empty()) {
+    std::string reason = problems.front();
+    if (problems.size() > 1) reason += " and " + std::to_string(problems.size() - 1) + " more";
+    Debug::LogError(std::string("=====Saved record ") + DataParam::SAVEPROGRESS + " is damaged (" +
+                    reason + "), keeping what reads=====");
+  }
+}
+
 void Datacontroller::SetSaveTemp() {
   tempsaveData = WriteRecord(saveData);
   tempsaveMoreGame = WriteRecord(saveMoreGame);
   tempsaveShop = WriteRecord(saveShop);
+  // One number per level of the catalogue in play; levels a longer catalogue once had keep
+  // theirs.
+  SaveProgress progress = saveProgress;
+  std::size_t levels = DataParam::createLevel.info.size();
+  if (progress.stars.size() < levels) progress.stars.resize(levels, 0);
+  tempsaveProgress = WriteRecord(progress);
 }
 
 void Datacontroller::SaveData() {
   SetSaveTemp();
   KeyValueStore& store = engine().store();
-  // One transaction for the three keys: a crash never leaves a mix of old and new records.
+  // One transaction for the four keys: a crash never leaves a mix of old and new records.
   store.SetString(DataParam::SAVEDATA, tempsaveData);
   store.SetString(DataParam::SAVEMOREGAME, tempsaveMoreGame);
   store.SetString(DataParam::SAVESHOP, tempsaveShop);
+  store.SetString(DataParam::SAVEPROGRESS, tempsaveProgress);
   if (!store.Save()) Debug::LogError("=====Saving progress failed: " + store.LastError() + "=====");
 }
 

@@ -7,6 +7,7 @@
 
 #include "data/get_more_game.h"
 #include "data/save_data.h"
+#include "data/save_progress.h"
 #include "data/shop_data.h"
 #include "engine/event.h"
 #include "engine/net/web_request.h"
@@ -33,6 +34,7 @@ class Datacontroller : public Component {
   wrapple::SaveData saveData;
   std::vector<SaveShop> saveShop;
   SaveMoreGame saveMoreGame;
+  SaveProgress saveProgress;
   bool anUI = false;
 
   std::string url;
@@ -44,6 +46,7 @@ class Datacontroller : public Component {
   std::string tempsaveData;
   std::string tempsaveMoreGame;
   std::string tempsaveShop;
+  std::string tempsaveProgress;
 
   // Reads the configured values from the "Datacontroller" and "ShopData" configuration.
   void Configure(const nlohmann::json& values, const nlohmann::json& shop);
@@ -59,6 +62,8 @@ class Datacontroller : public Component {
   void LoadSaveMoreGame(const std::string& value) { ReadSaveMoreGame(value); }
   void LoadShop(const std::string& value);
   void ReadShop(const std::string& value);
+  // Stars and first meetings: what reads of a damaged record is kept, the rest starts afresh.
+  void ReadProgress(const std::string& value);
   void SetSaveTemp();
   void SaveData();
 

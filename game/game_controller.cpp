@@ -12,18 +12,23 @@
 #include "engine/localization/localize.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/particle_effect.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/char_controller.h"
 #include "game/level_manager.h"
+#include "game/lose_flash.h"
 #include "game/obstacles.h"
 #include "game/result_panel.h"
 #include "hand/hand_control.h"
+#include "hand/rope.h"
 #include "ui/later_popups.h"
 #include "ui/menu_controller.h"
 #include "ui/music_controller.h"
+#include "ui/new_thing_card.h"
+#include "ui/pause_panel.h"
 #include "ui/small_components.h"
 #include "ui/warning_internet_panel.h"
 
@@ -66,16 +71,17 @@ void GameController::Awake() {
 
 void GameController::OnDragSurfacePressed() {
   Datacontroller* data = Datacontroller::instance.get();
-  if (!_levelmanager || !data) return;
-  auto hide = [](GameObject* object) {
-    if (object) object->SetActive(false);
-  };
-  if (data->saveData.tut <= 2) {
-    hide(_levelmanager->hint ? &_levelmanager->hint->gameObject() : nullptr);
-    hide(_levelmanager->tut);
-  } else if (btnHint && !btnHint->interactable) {
-    hide(_levelmanager->hint ? &_levelmanager->hint->gameObject() : nullptr);
-  }
+  if (!_levelmanager || !data || data->saveData.tut <= 2) return;
+  if (btnHint && !btnHint->interactable && _levelmanager->hint)
+    _levelmanager->hint->gameObject().SetActive(false);
+}
+
+void GameController::OnDragSurfaceDragged(Vector2 travel) {
+  Datacontroller* data = Datacontroller::instance.get();
+  if (!_levelmanager || !data || data->saveData.tut > 2 || travel.magnitude() <= kTutorialDrag)
+    return;
+  if (_levelmanager->hint) _levelmanager->hint->gameObject().SetActive(false);
+  if (_levelmanager->tut) _levelmanager->tut->SetActive(false);
 }
 
 void GameController::ThankForRating() {
@@ -149,6 +155,7 @@ void GameController::Start() {
   SetHand();
   ShowShopPanel();
   if (btnShop) btnShop->SetActive(true);
+  ShowNewThingCards();
   DataParam::typeScreen = typeScreen;
   Debug::Log("type screen:" + std::to_string(typeScreen));
   AnUI();
@@ -226,7 +233,47 @@ int GameController::CheckScreen() {
 
 bool GameController::CheckPanelActive() const {
   auto open = [](const PopUpProperties* p) { return p && p->gameObject().activeSelf(); };
-  return open(warningInternetPanel) || open(introPanel) || open(ratePanel) || open(shopPanel);
+  return open(warningInternetPanel) || open(introPanel) || open(ratePanel) || open(shopPanel) ||
+         HoldsTheLevel();
+}
+
+bool GameController::HoldsTheLevel() const {
+  auto open = [](const PopUpProperties* p) { return p && p->gameObject().activeSelf(); };
+  return open(pausePanel) || open(newThingCard);
+}
+
+void GameController::ShowNewThingCards() {
+  if (!DataParam::newThingCards || !_levelmanager) return;
+  std::vector<std::string> fresh = NewThingCard::NotSeen(_levelmanager->KindsInLevel());
+  if (fresh.empty()) return;
+  if (auto* card = Create(newThingCard, "NewThingCard_0")) card->Show(std::move(fresh));
+}
+
+void GameController::BtnPause() {
+  // Only while the level is played: not over a result, nor twice.
+  if (!_levelmanager || _levelmanager->_stateLevel != Statelevel::begin || CheckPanelActive())
+    return;
+  if (_musiccontrol) _musiccontrol->SoundClickButton();
+  PausePanel* pause = Create(pausePanel, "PausePanel_0");
+  if (!pause) return;
+  if (!pause->onRestart) {
+    pause->onRestart = [this] { BtnReplay(); };
+    pause->onLevels = [this] { BtnBackSelectLV(); };
+    pause->onSetting = [this] {
+      if (_musiccontrol) _musiccontrol->SoundClickButton();
+      ShowSettingPanel();
+    };
+  }
+  pause->OpenMe();
+  EventController::FOLLOW_BUTTON_GAMEPLAY("pause");
+}
+
+void GameController::ShowScreenAds() {
+  AdsController::HideNativeAds();
+  if (_datacontrol && _datacontrol->saveData.removeAds)
+    AdsController::HideBanner();
+  else
+    AdsController::ShowBanner();
 }
 
 bool GameController::CheckResultPanel() const {
@@ -385,13 +432,34 @@ void GameController::ShowInterIf() {
 
 // ---- L. losing
 
-void GameController::LoseFunc(ObjectLose* _loseObj, Vector3 pointEffect) {
+void GameController::LoseFunc(ObjectLose* _loseObj, Vector3 pointEffect, bool byArm) {
   DataParam::isDrag = true;
   if (_musiccontrol) _musiccontrol->SoundTouchLoseObj();
   SetEf_Ex({pointEffect.x, pointEffect.y});
   _loseObjectTemp = _loseObj;
+  if (_levelmanager && !_levelmanager->loseCause.known) {
+    LoseCause& cause = _levelmanager->loseCause;
+    cause.known = true;
+    cause.kind = _loseObj ? _loseObj->CauseKind() : TypeObj::Normal;
+    cause.byArm = byArm;
+    // The arm stays as it was hit and the spot that touched flashes red, so the player sees
+    // what went wrong.
+    _levelmanager->HoldArm();
+    HandControl* hand =
+        _levelmanager->charController ? _levelmanager->charController->hand : nullptr;
+    if (loseFlash)
+      loseFlash->Flash(pointEffect, !byArm && hand ? hand->spHand : nullptr,
+                       byArm && hand ? hand->_ropeEntity : nullptr);
+  }
   if (_levelmanager) _levelmanager->CheckState(1);
   if (_loseObjectTemp) _loseObjectTemp->OnLose();
+}
+
+void GameController::BurstAt(Vector3 point) {
+  if (!goalBurst) return;
+  goalBurst->transform().SetPosition({point.x, point.y, goalBurst->transform().position().z});
+  goalBurst->gameObject().SetActive(true);
+  goalBurst->Play();
 }
 
 void GameController::SetEf_Ex(Vector2 other) {

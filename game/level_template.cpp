@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/render/line_renderer.h"
 #include "game/level_builder.h"
+#include "game/level_check.h"
 #include "game/level_manager.h"
 #include "game/level_schema.h"
 #include "game/map_properties.h"
@@ -19,6 +20,13 @@ namespace {
 
 constexpr const char* kLevelFolder = "AllLevel/";
 
+// The par of a level: the fewest bends that reach its hardest goal, as the designer's check
+// counts them (the arm's facts are the character's own).
+int ParOf(const LevelMap& map) {
+  LevelReport report = CheckLevel(map, LevelCheckOptions{});
+  return report.summary.mostBends;
+}
+
 // Level maps read and checked once per run, by file.
 class LevelTemplates : public EngineSystem {
  public:
@@ -27,6 +35,7 @@ class LevelTemplates : public EngineSystem {
   struct Entry {
     LevelMapResult parsed;
     LevelCheck check;
+    int par = -1;  // the level's fewest bends, from the level check's reach search
   };
   std::map<std::string, std::shared_ptr<const Entry>> maps;
 };
@@ -50,6 +59,7 @@ std::shared_ptr<const LevelTemplates::Entry> Load(Engine& engine, const std::str
   if (entry->parsed.map) {
     entry->check = CheckLevelMap(*entry->parsed.map);
     for (const std::string& w : entry->check.warnings) engine.logger().Write(LogLevel::Warning, w);
+    if (entry->check.error.empty()) entry->par = ParOf(*entry->parsed.map);
   }
   cache[*file] = entry;
   return entry;
@@ -69,7 +79,10 @@ void RegisterLevelTemplates(Engine& engine) {
           e.logger().Write(LogLevel::Error, error);
           return nullptr;
         }
-        return BuildCheckedLevel(e, *entry->parsed.map, parent);
+        GameObject* level = BuildCheckedLevel(e, *entry->parsed.map, parent);
+        if (auto* manager = level ? level->GetComponent<LevelManager>() : nullptr)
+          manager->parBends = entry->par;
+        return level;
       });
 }
 

@@ -80,6 +80,7 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
       for (auto& [key, value] : json.at("store").items())
         s.store.emplace_back(key, value.get<std::string>());
     if (json.contains("start")) s.start = json.at("start").get<std::string>();
+    if (json.contains("cards")) s.cards = json.at("cards").get<bool>();
     if (json.contains("services")) {
       s.services = json.at("services");
       if (std::string why = CheckServices(s.services); !why.empty()) {

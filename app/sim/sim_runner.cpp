@@ -65,10 +65,9 @@ nlohmann::ordered_json ShownLabels(Engine& engine) {
 
 nlohmann::ordered_json DumpState(Engine& engine) {
   nlohmann::ordered_json state;
-  if (Datacontroller* data = Datacontroller::instance.get())
-    state["save"] = ToJson(data->saveData);
-  else
-    state["save"] = nullptr;
+  Datacontroller* data = Datacontroller::instance.get();
+  state["save"] = data ? ToJson(data->saveData) : nullptr;
+  state["progress"] = data ? ToJson(data->saveProgress) : nullptr;
   nlohmann::ordered_json param;
   param["createLevel"] = ToJson(DataParam::createLevel);
   param["loadDoneLevel"] = DataParam::loadDoneLevel;
@@ -95,7 +94,10 @@ nlohmann::ordered_json DumpState(Engine& engine) {
   if (LevelManager* level = LevelManager::instance.get()) {
     state["level"] = {{"stateLevel", static_cast<int>(level->_stateLevel)},
                       {"lstPiece", level->GetLstPiece()},
-                      {"hint", level->hint && level->hint->gameObject().activeInHierarchy()}};
+                      {"hint", level->hint && level->hint->gameObject().activeInHierarchy()},
+                      {"par", level->parBends},
+                      {"bendsAtLetGo", level->bendsAtLetGo},
+                      {"stars", level->starsEarned}};
   } else {
     state["level"] = nullptr;
   }
@@ -332,6 +334,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.wallClockStart = kSimulatedEpoch;
   launch.trace = &sink;
   launch.firstScene = scenario.start;
+  launch.newThingCards = scenario.cards;
   launch.ads = scenario.ads;
   launch.dataParam = scenario.dataParam;
   launch.screenWidth = scenario.screenWidth;
