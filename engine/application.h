@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -18,6 +19,9 @@ class Application {
   int screenHeight = 2340;
   int targetFrameRate = -1;
   bool multiTouchEnabled = true;
+  // The player's preferred locales, most wanted first ("es-ES", "en"), as the backend found
+  // them before the first scene; empty when unknown.
+  std::vector<std::string> preferredLocales;
   // This game's application identifier in the stores ("com.example.game").
   std::string identifier;
   // The game follows a drag by the pointer's travel, not its place: while this is set during a
