@@ -156,13 +156,13 @@ void RegisterResultPanelTemplate(Engine& engine) {
     ui::AddButton(e, card, "BtnSelectLevel", "art/ui/button_grey.svg", "levels", {0.73f, at(-520)},
                   {380, 140}, {}, "BtnSelectLevel", [panel] { panel->BtnSelectLevel(); });
     // Cross-promotion above the card, where the result leaves room: a single cell at its top
-    // right corner, and after the last level the row of every promoted game instead, a little
-    // smaller so that it fits a short screen.
+    // right corner, and after the last level the row of every promoted game beside it, smaller
+    // so that both fit a short screen.
     panel->moreGameObj =
         ui::AddMoreGameCell(e, card, "MoreGameObj", {0.85f, 1}, {0, 150}, "BtnMoreGame");
     panel->moreGameObj->gameObject().SetActive(false);
-    panel->moreGamePanel = ui::AddMoreGamePanel(e, card, {0.5f, 1}, {0, 150}, 6);
-    panel->moreGamePanel->transform().localScale = {0.75f, 0.75f, 1};
+    panel->moreGamePanel = ui::AddMoreGamePanel(e, card, {0.5f, 1}, {-120, 122}, 6);
+    panel->moreGamePanel->transform().SetLocalScale({0.6f, 0.6f, 1});
 
     panel->anim = root->AddComponent<Animator>();
     panel->anim->AddState("WinPanel_anim", PopClip(0.35, "EventBtnWinDisplay"));

@@ -51,7 +51,7 @@ ShopData Datacontroller::ReadShopCatalogue(const nlohmann::json& shop, std::stri
 
 const std::vector<std::string>& Datacontroller::ProgressKeys() {
   static const std::vector<std::string> keys = {DataParam::SAVEDATA, DataParam::SAVESHOP,
-                                                DataParam::SAVEMOREGAME,
+                                                DataParam::SAVEMOREGAME, DataParam::SAVEPROGRESS,
                                                 LocalizationManager::kStoreKey};
   return keys;
 }
@@ -102,8 +102,8 @@ bool Datacontroller::ReadShopItems(const nlohmann::json& parsed, std::vector<Sav
 bool Datacontroller::CheckStoredRecord(const std::string& key, const std::string& text,
                                        std::size_t shopSize, std::string& error) {
   nlohmann::json parsed;
-  const bool isRecord =
-      key == DataParam::SAVEDATA || key == DataParam::SAVESHOP || key == DataParam::SAVEMOREGAME;
+  const bool isRecord = key == DataParam::SAVEDATA || key == DataParam::SAVESHOP ||
+                        key == DataParam::SAVEMOREGAME || key == DataParam::SAVEPROGRESS;
   if (!isRecord) return true;
   switch (ParseRecordText(text, parsed, error)) {
     case StoredText::Empty:
@@ -120,6 +120,14 @@ bool Datacontroller::CheckStoredRecord(const std::string& key, const std::string
   if (key == DataParam::SAVEMOREGAME) {
     SaveMoreGame record;
     return FromJson(parsed, record, error);
+  }
+  if (key == DataParam::SAVEPROGRESS) {
+    // Loading keeps what reads of a damaged record; a file brought in must read whole.
+    SaveProgress record;
+    std::vector<std::string> problems;
+    ReadProgressRecord(parsed, record, problems);
+    if (!problems.empty()) error = problems.front();
+    return problems.empty();
   }
   std::vector<SaveShop> items(shopSize, SaveShop{1, false});
   return ReadShopItems(parsed, items, error);
@@ -220,19 +228,16 @@ void Datacontroller::ReadShop(const std::string& value) {
   if (!saveShop.empty()) saveShop[0].unlock = true;
 }
 
-void Datacontroller::ReadProgress(const std::string& value) {
-  saveProgress = {};
-  auto parsed = ParseStored(DataParam::SAVEPROGRESS, value);
-  if (!parsed) return;
-  if (!parsed->is_object()) {
-    ReportUnreadable(DataParam::SAVEPROGRESS,
-                     "expected an object, found " + std::string(parsed->type_name()));
+void Datacontroller::ReadProgressRecord(const nlohmann::json& parsed, SaveProgress& out,
+                                        std::vector<std::string>& problems) {
+  out = {};
+  if (!parsed.is_object()) {
+    problems.push_back("expected an object, found " + std::string(parsed.type_name()));
     return;
   }
   // Each level's stars stand on their own: one bad entry costs that level its stars, not the
   // others theirs.
-  std::vector<std::string> problems;
-  if (auto stars = parsed->find("stars"); stars != parsed->end()) {
+  if (auto stars = parsed.find("stars"); stars != parsed.end()) {
     if (!stars->is_array()) {
       problems.push_back("stars: expected an array, found " + std::string(stars->type_name()));
     } else {
@@ -249,29 +254,36 @@ void Datacontroller::ReadProgress(const std::string& value) {
         } else {
           earned = entry.get<int>();
         }
-        saveProgress.stars.push_back(earned);
+        out.stars.push_back(earned);
       }
     }
   }
-  if (auto seen = parsed->find("seen"); seen != parsed->end()) {
+  if (auto seen = parsed.find("seen"); seen != parsed.end()) {
     if (!seen->is_array()) {
       problems.push_back("seen: expected an array, found " + std::string(seen->type_name()));
     } else {
       for (std::size_t i = 0; i < seen->size(); ++i) {
         if ((*seen)[i].is_string())
-          saveProgress.See((*seen)[i].get<std::string>());
+          out.See((*seen)[i].get<std::string>());
         else
           problems.push_back("seen[" + std::to_string(i) + "]: expected a string, found " +
                              (*seen)[i].type_name());
       }
     }
   }
-  if (!problems.empty()) {
-    std::string reason = problems.front();
-    if (problems.size() > 1) reason += " and " + std::to_string(problems.size() - 1) + " more";
-    Debug::LogError(std::string("=====Saved record ") + DataParam::SAVEPROGRESS + " is damaged (" +
-                    reason + "), keeping what reads=====");
-  }
+}
+
+void Datacontroller::ReadProgress(const std::string& value) {
+  saveProgress = {};
+  auto parsed = ParseStored(DataParam::SAVEPROGRESS, value);
+  if (!parsed) return;
+  std::vector<std::string> problems;
+  ReadProgressRecord(*parsed, saveProgress, problems);
+  if (problems.empty()) return;
+  std::string reason = problems.front();
+  if (problems.size() > 1) reason += " and " + std::to_string(problems.size() - 1) + " more";
+  Debug::LogError(std::string("=====Saved record ") + DataParam::SAVEPROGRESS + " is damaged (" +
+                  reason + "), keeping what reads=====");
 }
 
 void Datacontroller::SetSaveTemp() {

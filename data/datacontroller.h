@@ -119,6 +119,10 @@ class Datacontroller : public Component {
   // the reason in `error`, none of it, so a bad element never leaves a mix.
   static bool ReadShopItems(const nlohmann::json& parsed, std::vector<SaveShop>& items,
                             std::string& error);
+  // The stored stars and first meetings: what reads goes into `out`, every part that does not
+  // adds its reason to `problems`.
+  static void ReadProgressRecord(const nlohmann::json& parsed, SaveProgress& out,
+                                 std::vector<std::string>& problems);
 
  private:
   // Parses a stored text; nullopt (and one error line) when it is present but unreadable.

@@ -406,6 +406,12 @@ void GameController::BtnBackSelectLV() {
 
 void GameController::OnBackKey() {
   if (loadingPanel && loadingPanel->activeSelf()) return;  // already on the way back
+  // In play the back key pauses, as the pause button does; the popup's ways on are the
+  // player's choice. Once the level is decided it goes back to the grid.
+  if (_levelmanager && _levelmanager->_stateLevel == Statelevel::begin) {
+    BtnPause();
+    return;
+  }
   BtnBackSelectLV();
 }
 

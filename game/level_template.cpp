@@ -20,11 +20,12 @@ namespace {
 
 constexpr const char* kLevelFolder = "AllLevel/";
 
-// The par of a level: the fewest bends that reach its hardest goal, as the designer's check
-// counts them (the arm's facts are the character's own).
+// The par of a level, as the designer's check and its table count it: the fewest bends that
+// reach the hardest goal clear of every still deadly object; where a goal has no such way, the
+// fewest round the crates alone. The arm's facts are the character's own.
 int ParOf(const LevelMap& map) {
   LevelReport report = CheckLevel(map, LevelCheckOptions{});
-  return report.summary.mostBends;
+  return report.summary.parBends >= 0 ? report.summary.parBends : report.summary.mostBends;
 }
 
 // Level maps read and checked once per run, by file.

@@ -61,11 +61,7 @@ void ResultPanel::OpenMe(const std::string& nameAnim) {
       indexSoundPopUp = level->indexSoundPopupWin;
     }
     if (music) music->PlaySoundWinPopUp(true, indexSoundPopUp);
-    if (lastLevelWon && moreGamePanel) {
-      moreGamePanel->Open();
-      // The row shows every game the single cell would offer, in its place.
-      if (moreGameObj) moreGameObj->gameObject().SetActive(false);
-    }
+    if (lastLevelWon && moreGamePanel) moreGamePanel->Open();
     EventController::WIN_LEVEL_EVENT(currentLevel + 1);
     if (gameController) gameController->FirstOpenWin();
     term = "windes" + std::to_string(engine().random().Range(1, 11));

@@ -52,7 +52,7 @@ class MenuBreath : public Component {
     time_ = std::fmod(time_ + dt, sunPeriod);
     if (sun) {
       float s = 1 + 0.05f * std::sin(2 * kPi * time_ / sunPeriod);
-      sun->transform().localScale = {s, s, 1};
+      sun->transform().SetLocalScale({s, s, 1});
     }
     float width = RectTransform::Of(gameObject()).rect().width;
     for (Cloud& c : clouds) {

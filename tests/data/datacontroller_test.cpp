@@ -169,7 +169,7 @@ TEST_F(DatacontrollerTest, FreshInstallWritesTheExactTexts) {
   dc->saveData.session = 1;
   engine->SetFocus(false);
   auto writes = trace.OfType("store");
-  ASSERT_EQ(writes.size(), 3u);
+  ASSERT_EQ(writes.size(), 4u);
   EXPECT_EQ(writes[0]["key"], "savedata");
   EXPECT_EQ(writes[0]["value"],
             R"({"offmusic":false,"offsound":false,"offvibra":false,"removeAds":false,)"
@@ -182,6 +182,8 @@ TEST_F(DatacontrollerTest, FreshInstallWritesTheExactTexts) {
   EXPECT_EQ(writes[2]["value"],
             R"([{"countVideo":1,"unlock":true},{"countVideo":1,"unlock":false},)"
             R"({"countVideo":1,"unlock":false}])");
+  EXPECT_EQ(writes[3]["key"], "saveprogress");
+  EXPECT_EQ(writes[3]["value"], R"({"stars":[],"seen":[]})");
 }
 
 TEST_F(DatacontrollerTest, FocusLossSavesEachTimeAndGainSavesNothing) {
@@ -190,8 +192,8 @@ TEST_F(DatacontrollerTest, FocusLossSavesEachTimeAndGainSavesNothing) {
   engine->SetFocus(true);
   engine->SetFocus(false);
   auto writes = trace.OfType("store");
-  ASSERT_EQ(writes.size(), 6u);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(writes[i]["value"], writes[i + 3]["value"]);
+  ASSERT_EQ(writes.size(), 8u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(writes[i]["value"], writes[i + 4]["value"]);
 }
 
 TEST_F(DatacontrollerTest, ProgressSurvivesARestart) {
