@@ -107,7 +107,7 @@ void RegisterResultPanelTemplate(Engine& engine) {
       GameObject* f = e.CreateGameObject(name, &card);
       ui::Stretch(*f);
       if (sprite)
-        ui::AddImage(e, f->transform(), "Picture", sprite, {0.5f, at(345)}, {180, 180})
+        ui::AddImage(e, f->transform(), "Picture", sprite, {0.5f, at(360)}, {160, 160})
             ->raycastTarget = false;
       ui::AddText(e, f->transform(), "Title", title, 80, color, {0.5f, 1.0f}, {780, 140},
                   {0, -135});
@@ -131,7 +131,7 @@ void RegisterResultPanelTemplate(Engine& engine) {
     }
     panel->causeText =
         Translated(ui::AddText(e, card, "CauseText", "losecause_Normal_hand", 54,
-                               {0.75f, 0.2f, 0.15f, 1}, {0.5f, at(195)}, {820, 150}));
+                               {0.75f, 0.2f, 0.15f, 1}, {0.5f, at(210)}, {820, 140}));
     panel->causeText->gameObject().SetActive(false);
 
     // Below it: the encouraging line, or on the last level's win, the ending.

@@ -245,8 +245,11 @@ bool GameController::HoldsTheLevel() const {
 void GameController::ShowNewThingCards() {
   if (!DataParam::newThingCards || !_levelmanager) return;
   std::vector<std::string> fresh = NewThingCard::NotSeen(_levelmanager->KindsInLevel());
-  if (fresh.empty()) return;
-  if (auto* card = Create(newThingCard, "NewThingCard_0")) card->Show(std::move(fresh));
+  if (!fresh.empty()) ShowNewThingCardsFor(std::move(fresh));
+}
+
+void GameController::ShowNewThingCardsFor(std::vector<std::string> kinds) {
+  if (auto* card = Create(newThingCard, "NewThingCard_0")) card->Show(std::move(kinds));
 }
 
 void GameController::BtnPause() {

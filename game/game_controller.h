@@ -102,6 +102,8 @@ class GameController : public UIProperties, public DragSurfaceListener {
   void BtnPause();
   // Whether the level is held still for the player: paused, or a first-meeting card is up.
   bool HoldsTheLevel() const;
+  // The first-meeting cards of these kinds, one after the other, over the level.
+  void ShowNewThingCardsFor(std::vector<std::string> kinds);
   // A press on the drag surface hides a hint bought with the button. The tutorial's hint line
   // and pointer go only once the finger really drags: a tap leaves the new player their guide.
   void OnDragSurfacePressed() override;

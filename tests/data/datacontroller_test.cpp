@@ -148,6 +148,55 @@ TEST_F(DatacontrollerTest, ShopReadingRules) {
   }
 }
 
+// Stars and first meetings: a level's stars stand on their own, so one bad entry costs only
+// its level; a record that does not read at all starts afresh. One line either way.
+TEST_F(DatacontrollerTest, ProgressReadingRules) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    std::vector<int> stars;
+    std::vector<std::string> seen;
+    int errorLines;
+  };
+  const Case cases[] = {
+      {"nothing stored", "", {}, {}, 0},
+      {"as written",
+       R"({"stars":[3,0,2],"seen":["WinObj","Laser"]})",
+       {3, 0, 2},
+       {"WinObj", "Laser"},
+       0},
+      {"a member missing", R"({"stars":[1]})", {1}, {}, 0},
+      {"a star out of range", R"({"stars":[3,4,-1,2]})", {3, 0, 0, 2}, {}, 1},
+      {"a star that is no number", R"({"stars":[2,"3",1.5,1]})", {2, 0, 0, 1}, {}, 1},
+      {"a kind that is no name", R"({"stars":[1],"seen":["Move",7,"Move"]})", {1}, {"Move"}, 1},
+      {"stars not a list", R"({"stars":3,"seen":["Shot"]})", {}, {"Shot"}, 1},
+      {"not an object", "[3,3]", {}, {}, 1},
+      {"not JSON", R"({"stars":[3)", {}, {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProcessStatics();
+    Datacontroller* dc =
+        Launch({{"saveprogress", c.stored}, {"savedata", R"({"currentLevel":5})"}});
+    EXPECT_EQ(dc->saveProgress.stars, c.stars);
+    EXPECT_EQ(dc->saveProgress.seen, c.seen);
+    EXPECT_EQ(dc->saveData.currentLevel, 5) << "the player's record is not touched";
+    EXPECT_EQ(ErrorLinesAbout("saveprogress"), c.errorLines);
+  }
+}
+
+// One number per level of the catalogue in play, written with the other records.
+TEST_F(DatacontrollerTest, ProgressIsWrittenWholeWithTheRecords) {
+  Datacontroller* dc = Launch({{"saveprogress", R"({"stars":[2],"seen":["WinObj"]})"}});
+  DataParam::createLevel.info.resize(4);
+  dc->saveProgress.Earn(2, 3);
+  engine->SetFocus(false);
+  auto writes = trace.OfType("store");
+  ASSERT_EQ(writes.size(), 4u);
+  EXPECT_EQ(writes[3]["key"], "saveprogress");
+  EXPECT_EQ(writes[3]["value"], R"({"stars":[2,0,3,0],"seen":["WinObj"]})");
+}
+
 TEST_F(DatacontrollerTest, OneUnreadableRecordLeavesTheOthers) {
   Datacontroller* dc = Launch({{"savedata", R"({"currentLevel":7})"},
                                {"savemoregame", "{{{"},

@@ -48,6 +48,7 @@ const std::vector<std::pair<std::string, std::string>> kProgress = {
     {"savedata", R"({"currentLevel":7, "hightestLevel":9,"offmusic":true,"tut":3})"},
     {"saveshop", R"([{"countVideo":1,"unlock":true},{"countVideo":0,"unlock":true}])"},
     {"savemoregame", R"({"indexClicked":[2]})"},
+    {"saveprogress", R"({"stars":[3,2,0],"seen":["WinObj","Normal"]})"},
     {"language", "Vietnamese"},
 };
 
@@ -124,6 +125,9 @@ TEST(ProgressTransferTest, ABadFileIsRefusedWithItsReasonAndChangesNothing) {
       {document(R"({"savedata":"null"})"), "null"},
       {document(R"({"savemoregame":"{\"indexClicked\":[\"a\"]}"})"), "indexClicked"},
       {document(R"({"saveshop":"{\"countVideo\":1}"})"), "array"},
+      // Loading would keep what reads of it; a file brought in must read whole.
+      {document(R"({"saveprogress":"{\"stars\":[3,9]}"})"), "stars[1]"},
+      {document(R"({"saveprogress":"[3]"})"), "expected an object"},
       {document(R"({"saveshop":")" +
                 [] {
                   std::string many = "[";
