@@ -20,6 +20,7 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   engineOptions.seed = options.seed;
   engineOptions.wallClockStart = options.wallClockStart;
   engineOptions.trace = options.trace;
+  engineOptions.logSinks = options.logSinks;
   auto engine = std::make_unique<Engine>(std::move(engineOptions));
   engine->config().Merge(options.config);
   Application& app = engine->application();

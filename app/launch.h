@@ -20,7 +20,8 @@ struct LaunchOptions {
   std::uint64_t seed = 1;
   double wallClockStart = -1;
   TraceSink* trace = nullptr;
-  std::string firstScene;  // empty: the start-up scene
+  std::vector<Logger::Sink> logSinks;  // attached before start-up logs anything
+  std::string firstScene;              // empty: the start-up scene
   // The device as the first scene finds it.
   int screenWidth = 1080;
   int screenHeight = 2340;

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "game/character_template.h"
+#include "game/game_controller.h"
 #include "game/level_template.h"
 #include "game/loading_panel.h"
 #include "ui/menu_controller.h"
@@ -119,6 +120,7 @@ void ResetProcessStatics() {
   LoadingPanel::showOpenAds = false;
   MenuController::stateUI = 0;
   MenuController::checkSession = false;
+  GameController::missingLevelsSkipped = 0;
 }
 
 }  // namespace wrapple

@@ -14,10 +14,10 @@ int main() {
   wrapple::LaunchOptions options;
   options.contentRoots = {wrapple::DefaultContentDir()};
   options.storePath = wrapple::DesktopWindow::DataFolder() + "store.sqlite3";
-  auto engine = wrapple::LaunchGame(options);
-  engine->logger().AddSink([](wrapple::LogLevel level, const std::string& text) {
+  options.logSinks.push_back([](wrapple::LogLevel level, const std::string& text) {
     std::cerr << "[" << wrapple::LogLevelName(level) << "] " << text << '\n';
   });
+  auto engine = wrapple::LaunchGame(options);
   engine->application().SetUrlOpener(wrapple::SpawnUrlOpener);
   wrapple::DesktopAudio audio;  // runs silent when there is no sound device
   audio.Attach(*engine);

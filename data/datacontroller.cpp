@@ -9,14 +9,23 @@ namespace wrapple {
 Ref<Datacontroller> Datacontroller::instance;
 
 namespace {
-// Stored texts that mean "nothing saved yet".
-bool CountsAsEmpty(const std::string& value) {
-  return value.empty() || value == "[]";
-}
+// At most this many of a record's problems are spelled out; a hostile text could have thousands.
+constexpr std::size_t kProblemsShown = 5;
 
-void ReportUnreadable(const char* key, const std::string& reason) {
-  Debug::LogError(std::string("=====Saved record ") + key + " cannot be read (" + reason +
-                  "), starting it afresh=====");
+// One line per record read with problems, so the log says what was lost and why.
+void Report(const char* key, const RecordReading& reading) {
+  if (!reading.unreadable.empty()) {
+    Debug::LogError(std::string("=====Saved record ") + key + " cannot be read (" +
+                    reading.unreadable + "), starting it afresh=====");
+    return;
+  }
+  if (reading.problems.empty()) return;
+  std::string line = std::string("=====Saved record ") + key + " read in part: ";
+  for (std::size_t i = 0; i < reading.problems.size() && i < kProblemsShown; ++i)
+    line += (i ? "; " : "") + reading.problems[i];
+  if (reading.problems.size() > kProblemsShown)
+    line += "; and " + std::to_string(reading.problems.size() - kProblemsShown) + " more";
+  Debug::LogError(line + "=====");
 }
 }  // namespace
 
@@ -57,7 +66,7 @@ void Datacontroller::Awake() {
   }
   url = urlAdroid;
   urlLevel = urlLevelAndroid;
-  wwwLevel = WebRequest::Get(urlLevelAndroid);
+  wwwLevel = WebRequest::Get(urlLevelAndroid, kMaxCatalogueBytes);
 }
 
 void Datacontroller::Start() {
@@ -76,21 +85,10 @@ void Datacontroller::LoadAllData() {
   DataParam::lastShowInter = DataParam::beginShowInter = engine().Now();
 }
 
-std::optional<nlohmann::json> Datacontroller::ParseStored(const char* key,
-                                                          const std::string& value) {
-  strDataLoadPref = value;
-  if (CountsAsEmpty(value)) return std::nullopt;
-  nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
-  if (parsed.is_discarded()) {
-    ReportUnreadable(key, "not JSON");
-    return std::nullopt;
-  }
-  jData = parsed;
-  if (parsed.is_null()) {
-    ReportUnreadable(key, "null");
-    return std::nullopt;
-  }
-  return parsed;
+void Datacontroller::Took(const char* key, RecordReading reading) {
+  Report(key, reading);
+  if (reading.lossy()) notKept_.insert(key);
+  if (!reading.parsed.is_null()) jData = std::move(reading.parsed);
 }
 
 void Datacontroller::LoadData(const std::string& value) {
@@ -99,62 +97,24 @@ void Datacontroller::LoadData(const std::string& value) {
 }
 
 void Datacontroller::ReadPlayer(const std::string& value) {
-  auto parsed = ParseStored(DataParam::SAVEDATA, value);
-  if (!parsed) return;
-  wrapple::SaveData record;
-  std::string error;
-  if (FromJson(*parsed, record, error))
-    saveData = record;
-  else
-    ReportUnreadable(DataParam::SAVEDATA, error);
+  strDataLoadPref = value;
+  Took(DataParam::SAVEDATA, ReadSaveData(value, saveData, shopData.shopInfo.size()));
 }
 
 void Datacontroller::ReadSaveMoreGame(const std::string& value) {
   Debug::LogError(value);
-  auto parsed = ParseStored(DataParam::SAVEMOREGAME, value);
-  if (!parsed) return;
-  SaveMoreGame record;
-  std::string error;
-  if (FromJson(*parsed, record, error))
-    saveMoreGame = record;
-  else
-    ReportUnreadable(DataParam::SAVEMOREGAME, error);
+  strDataLoadPref = value;
+  Took(DataParam::SAVEMOREGAME, wrapple::ReadSaveMoreGame(value, saveMoreGame));
 }
 
 void Datacontroller::LoadShop(const std::string& value) {
-  saveShop.assign(shopData.shopInfo.size(), SaveShop{1, false});
+  saveShop = NewShopList(shopData.shopInfo.size());
   ReadShop(value);
 }
 
 void Datacontroller::ReadShop(const std::string& value) {
-  // Entries are replaced only once the whole stored array has been read, so a bad element
-  // leaves every entry at its default rather than a mix.
-  if (auto parsed = ParseStored(DataParam::SAVESHOP, value)) {
-    std::vector<SaveShop> read = saveShop;
-    std::string error;
-    if (!parsed->is_array()) {
-      error = "expected an array, found " + std::string(parsed->type_name());
-    } else if (parsed->size() > read.size()) {
-      error = std::to_string(parsed->size()) + " items stored for a catalogue of " +
-              std::to_string(read.size());
-    } else {
-      for (std::size_t i = 0; i < parsed->size() && error.empty(); ++i) {
-        const auto& element = (*parsed)[i];
-        if (element.is_null()) continue;
-        SaveShop item;
-        // Built in place: GCC 12 misreports "[" + ... + "]" here at -O3 once inlined.
-        std::string where = std::to_string(i);
-        where.insert(where.begin(), '[');
-        where.push_back(']');
-        if (FromJson(element, item, error, where)) read[i] = item;
-      }
-    }
-    if (error.empty())
-      saveShop = std::move(read);
-    else
-      ReportUnreadable(DataParam::SAVESHOP, error);
-  }
-  if (!saveShop.empty()) saveShop[0].unlock = true;
+  strDataLoadPref = value;
+  Took(DataParam::SAVESHOP, ReadSaveShop(value, saveShop));
 }
 
 void Datacontroller::SetSaveTemp() {
@@ -170,7 +130,12 @@ void Datacontroller::SaveData() {
   store.SetString(DataParam::SAVEDATA, tempsaveData);
   store.SetString(DataParam::SAVEMOREGAME, tempsaveMoreGame);
   store.SetString(DataParam::SAVESHOP, tempsaveShop);
-  if (!store.Save()) Debug::LogError("=====Saving progress failed: " + store.LastError() + "=====");
+  // The store itself reports a failed save; the records stay staged for the next focus loss.
+  if (!store.Save()) return;
+  for (const std::string& key : notKept_)
+    Debug::LogError("=====Saved record " + key +
+                    " written again without what could not be read from it at start-up=====");
+  notKept_.clear();
 }
 
 void Datacontroller::RemoveAdsFunc() {

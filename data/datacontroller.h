@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,10 @@ class Datacontroller : public Component {
   Routine WaitForRequestLevel(std::shared_ptr<WebRequest> www);
 
  private:
-  // Parses a stored text; nullopt (and one error line) when it is present but unreadable.
-  std::optional<nlohmann::json> ParseStored(const char* key, const std::string& value);
+  // Logs what a reading lost and keeps its parsed value as the scratch value.
+  void Took(const char* key, RecordReading reading);
+  // Keys whose stored text held more than was read; the next save that lands says so.
+  std::set<std::string> notKept_;
 };
 
 }  // namespace wrapple

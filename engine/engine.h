@@ -50,6 +50,8 @@ struct EngineOptions {
   double wallClockStart = -1;  // < 0: the system clock
   std::uint64_t seed = 1;
   TraceSink* trace = nullptr;
+  // Where log lines go besides the trace, attached before anything at start-up can log.
+  std::vector<Logger::Sink> logSinks;
 };
 
 // The running game: objects and scenes, clocks, routines, and the platform services.

@@ -1,6 +1,7 @@
 #include "ui/menu_controller.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "ads/ads_controller.h"
 #include "ads/event_controller.h"
@@ -46,7 +47,9 @@ void MenuController::Start() {
   if (_datacontrol) _datacontrol->CalculateListMoreGameBegin();
   SetLevelText();
   if (!checkSession && _datacontrol) {
-    ++_datacontrol->saveData.session;
+    // A count at its largest stays there rather than wrap to a negative one.
+    int& session = _datacontrol->saveData.session;
+    if (session < std::numeric_limits<int>::max()) ++session;
     checkSession = true;
   }
   if (!DataParam::ShowAppOpenFirstTimeOpenGame) {

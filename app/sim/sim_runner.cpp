@@ -32,7 +32,11 @@ constexpr double kSimulatedEpoch = 1767225600.0;
 class JsonLinesSink : public TraceSink {
  public:
   explicit JsonLinesSink(std::ostream& out) : out_(out) {}
-  void Write(const nlohmann::ordered_json& record) override { out_ << record.dump() << '\n'; }
+  // Texts from outside (log lines, stored and downloaded bodies) need not be UTF-8; such bytes
+  // are written as U+FFFD rather than ending the run.
+  void Write(const nlohmann::ordered_json& record) override {
+    out_ << record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  }
 
  private:
   std::ostream& out_;
@@ -115,6 +119,7 @@ nlohmann::ordered_json DumpRope(Engine& engine) {
 bool PrepareStore(const std::string& path, const Scenario& scenario, std::ostream& errors) {
   if (scenario.store.empty()) return true;
   KeyValueStore store;
+  store.SetClock([] { return kSimulatedEpoch; });
   if (!store.Open(path)) {
     errors << "wrapple-sim: cannot open store " << path << ": " << store.LastError() << '\n';
     return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine_system.h"
+#include "engine/localization/terms.h"
 
 namespace wrapple {
 
@@ -50,8 +51,6 @@ class LocalizationManager : public EngineSystem {
   static std::string WithoutRegion(const std::string& name);
 
  private:
-  using Terms = std::map<std::string, std::string>;
-
   void ReadConfiguration();
   const Terms& TermsOf(const std::string& language);
 

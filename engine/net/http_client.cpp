@@ -16,11 +16,12 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/json_input.h"
+#include "engine/net/address.h"
+
 namespace wrapple {
 namespace {
 
-// A body bigger than this is not game data; stop rather than exhaust memory.
-constexpr std::size_t kMaxBodyBytes = 32u * 1024u * 1024u;
 // Longest real wait we accept, so a huge or infinite limit cannot overflow the clock.
 constexpr double kMaxRealWaitCap = 24.0 * 3600.0;
 // The worker wakes on curl_multi_wakeup; this is only a fallback.
@@ -33,22 +34,11 @@ bool CurlReady() {
   return ok;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Empty when the address may be fetched, else why not.
 std::string CheckAddress(const std::string& url) {
   if (url.empty()) return "Empty address";
-  if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
-    return "Unsupported address (only http and https are fetched): " + url;
-  }
+  std::string problem = AddressProblem(url);
+  if (!problem.empty()) return "Unsupported address '" + PrintableText(url) + "': " + problem;
   return {};
 }
 
@@ -82,6 +72,7 @@ struct Transfer {
   CURL* easy = nullptr;
   std::string body;
   std::string statusLine;  // last "HTTP/..." line seen, i.e. the final response after redirects
+  std::size_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes;
   bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -93,7 +84,7 @@ struct Transfer {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
-  if (transfer->body.size() + bytes > kMaxBodyBytes) {
+  if (bytes > transfer->maxBodyBytes - transfer->body.size()) {
     transfer->tooLarge = true;
     return 0;  // makes curl fail the transfer
   }
@@ -131,8 +122,9 @@ HttpResponse Finish(Transfer& transfer, CURLcode result) {
   if (result != CURLE_OK) {
     response.networkError = true;
     response.status = status;
-    if (transfer.tooLarge) {
-      response.error = "Response body too large (over 32 MiB)";
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+      response.error =
+          "Response body too large (over " + std::to_string(transfer.maxBodyBytes) + " bytes)";
     } else {
       response.error = curl_easy_strerror(result);
       if (transfer.errorBuffer[0] != '\0') {
@@ -166,6 +158,7 @@ struct HttpClient::Impl {
   struct Job {
     RequestId id = 0;
     std::string url;
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
   };
 
   explicit Impl(HttpDeliveryPolicy p) : policy(Sanitize(std::move(p))) {
@@ -344,6 +337,7 @@ struct HttpClient::Impl {
   std::unique_ptr<Transfer> Start(const Job& job) {
     auto transfer = std::make_unique<Transfer>();
     transfer->id = job.id;
+    transfer->maxBodyBytes = job.maxBodyBytes;
     transfer->easy = curl_easy_init();
     if (!transfer->easy) return nullptr;
     CURL* easy = transfer->easy;
@@ -357,6 +351,8 @@ struct HttpClient::Impl {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, 60L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
+    // Refused before the body starts when the server announces its size.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBodyBytes));
     // Tearing down mid-lookup must not wait for the resolver thread.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
@@ -395,7 +391,8 @@ HttpClient::HttpClient(HttpDeliveryPolicy policy)
 
 HttpClient::~HttpClient() = default;
 
-HttpClient::RequestId HttpClient::Get(const std::string& url, Completion completion, double now) {
+HttpClient::RequestId HttpClient::Get(const std::string& url, Completion completion, double now,
+                                      std::size_t maxBodyBytes) {
   Impl& impl = *impl_;
   now = impl.SaneNow(now, "Get");
   const RequestId id = impl.nextId++;
@@ -414,7 +411,7 @@ HttpClient::RequestId HttpClient::Get(const std::string& url, Completion complet
     impl.arrived.emplace_back(id, NetworkFailure(std::move(failure)));
     return id;
   }
-  impl.pendingJobs.push_back({id, url});
+  impl.pendingJobs.push_back({id, url, maxBodyBytes});
   curl_multi_wakeup(impl.multi);
   return id;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,8 +40,14 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Starts a GET; `now` is the caller's clock in seconds (simulated time in the runner).
-  RequestId Get(const std::string& url, Completion completion, double now);
+  // What a body may hold unless the request says less: no document of ours comes near it.
+  static constexpr std::size_t kDefaultMaxBodyBytes = 32u * 1024u * 1024u;
+
+  // Starts a GET; `now` is the caller's clock in seconds (simulated time in the runner). A body
+  // larger than `maxBodyBytes` is not taken: the transfer stops there and fails with a network
+  // error, so a hostile server cannot fill the memory.
+  RequestId Get(const std::string& url, Completion completion, double now,
+                std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
 
   // The completion of this request will never run (its owner has gone).
   void Cancel(RequestId id);

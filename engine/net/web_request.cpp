@@ -4,8 +4,8 @@
 
 namespace wrapple {
 
-std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
-  return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, std::size_t maxBodyBytes) {
+  return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), maxBodyBytes));
 }
 
 WebRequest::~WebRequest() {
@@ -34,7 +34,7 @@ WaitUntil WebRequest::SendWebRequest() {
               "http",
               {{"url", request->url_}, {"status", response.status}, {"error", response.error}});
         },
-        engine.time().unscaledTime);
+        engine.time().unscaledTime, maxBodyBytes_);
   }
   return WaitUntil([self] { return self->isDone; });
 }

@@ -15,7 +15,9 @@ namespace wrapple {
 // The completion arrives on the main thread. Dropping the request abandons it.
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
  public:
-  static std::shared_ptr<WebRequest> Get(std::string url);
+  // A body larger than `maxBodyBytes` fails the request as a network error.
+  static std::shared_ptr<WebRequest> Get(
+      std::string url, std::size_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes);
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
@@ -33,8 +35,10 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::string text;  // the response body
 
  private:
-  explicit WebRequest(std::string url) : url_(std::move(url)) {}
+  WebRequest(std::string url, std::size_t maxBodyBytes)
+      : url_(std::move(url)), maxBodyBytes_(maxBodyBytes) {}
   std::string url_;
+  std::size_t maxBodyBytes_;
   bool sent_ = false;
   HttpClient::RequestId id_ = 0;
 };
