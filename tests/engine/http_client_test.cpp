@@ -73,6 +73,17 @@ class HttpClientTest : public ::testing::Test {
       const int left = std::stoi(req.matches[1]);
       res.set_redirect(left <= 1 ? "/ok" : "/hop/" + std::to_string(left - 1));
     });
+    // 100 KB, announced in a Content-Length header or streamed without one.
+    server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(100000, 'b'), "text/plain");
+    });
+    server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        for (int i = 0; i < 100; ++i) sink.write(std::string(1000, 'c').data(), 1000);
+        sink.done();
+        return true;
+      });
+    });
     server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("file:///dev/null");
     });
@@ -216,8 +227,12 @@ TEST_F(HttpClientTest, RefusedConnectionIsNetworkError) {
 TEST_F(HttpClientTest, UnfetchableAddressesFailWithoutTransfer) {
   const std::string hostPort = "127.0.0.1:" + std::to_string(port_);
   const std::string addresses[] = {
-      "", "file:///etc/passwd", "ftp://" + hostPort + "/ok",
+      "",
+      "file:///etc/passwd",
+      "ftp://" + hostPort + "/ok",
       hostPort + "/ok",  // curl alone would guess http and fetch this
+      "http://player:secret@" + hostPort + "/ok",
+      "http://" + hostPort + "/ok?\u202Egpj",
   };
   HttpClient client;
   for (const std::string& address : addresses) {
@@ -234,6 +249,33 @@ TEST_F(HttpClientTest, UnfetchableAddressesFailWithoutTransfer) {
   }
   EXPECT_EQ(okHits_, 0);
   EXPECT_EQ(client.InFlight(), 0u);
+}
+
+// A body past its request's limit is not taken, whether or not the server says its size first.
+TEST_F(HttpClientTest, ABodyPastItsLimitFailsTheRequest) {
+  for (const char* path : {"/big", "/big-chunked"}) {
+    SCOPED_TRACE(path);
+    for (std::size_t limit : {std::size_t{10000}, std::size_t{100000}}) {
+      HttpClient client;
+      std::optional<HttpResponse> got;
+      client.Get(
+          Url(path), [&got](const HttpResponse& r) { got = r; }, 0.0, limit);
+      const auto deadline = Clock::now() + 5s;
+      while (!got && Clock::now() < deadline) {
+        client.Poll(0.0);
+        if (!got) std::this_thread::sleep_for(2ms);
+      }
+      ASSERT_TRUE(got);
+      if (limit < 100000) {
+        EXPECT_TRUE(got->networkError);
+        EXPECT_EQ(got->error, "Response body too large (over 10000 bytes)");
+        EXPECT_TRUE(got->body.empty());
+      } else {
+        EXPECT_FALSE(got->networkError) << got->error;
+        EXPECT_EQ(got->body.size(), 100000u);
+      }
+    }
+  }
 }
 
 TEST_F(HttpClientTest, OfflineFailsWithoutTouchingTheNetwork) {
