@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <set>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "engine/physics/box_collider.h"
@@ -18,68 +15,12 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/level_schema.h"
 #include "game/map_properties.h"
 
 namespace wrapple {
 
 namespace {
-
-// ---------------------------------------------------------------- what the game reads
-
-constexpr const char* kLayerCrates = "boxnormal";
-constexpr const char* kLayerDeadly = "boxlose";
-constexpr const char* kLayerGoals = "boxWin";
-constexpr const char* kLayerLevel = "level";
-
-// The level's own parts: one object each, named as the level's children.
-constexpr const char* kParts[] = {
-    "character", "pointStart", "centerWinZoom", "centerLoseZoom", "centerLoseZoom2", "hint", "tut"};
-constexpr const char* kPoints[] = {"pointStart", "centerWinZoom", "centerLoseZoom",
-                                   "centerLoseZoom2"};
-constexpr const char* kGoalClasses[] = {"WinObj", "WinObj2", "WinObj3"};
-
-enum TypeObjKind { kNormal, kMove, kTrapDisplay, kShot, kMoveScaleBox, kLaser, kConLac, kKinds };
-constexpr const char* kKindNames[] = {"Normal",       "Move",  "TrapDisplay", "Shot",
-                                      "MoveScaleBox", "Laser", "ConLac"};
-
-constexpr const char* kLoseAnimDefault = "finishToLose1";
-constexpr const char* kWaypointPrefix = "pointMoves";
-
-enum class Type { Bool, Int, Float, String, Object };
-
-// The map's own properties: the level's tuning fields.
-const std::map<std::string, Type> kMapProperties = {{"indexSoundFinishToLose", Type::Int},
-                                                    {"indexSoundFinishToLose2", Type::Int},
-                                                    {"indexSoundPopupLose", Type::Int},
-                                                    {"indexSoundBtnLoseDisplay", Type::Int},
-                                                    {"indexSoundFinishToWin", Type::Int},
-                                                    {"indexSoundPopupWin", Type::Int},
-                                                    {"indexSoundBtnWinDisplay", Type::Int},
-                                                    {"maxZoomLose", Type::Float},
-                                                    {"maxZoomWin", Type::Float},
-                                                    {"speedZoom", Type::Float},
-                                                    {"speedMoveCam", Type::Float}};
-
-const std::map<std::string, Type> kDeadlyProperties = {{"typeObj", Type::Int},
-                                                       {"speed", Type::Float},
-                                                       {"loseAnimName", Type::String},
-                                                       {"disableWhenLose", Type::Bool},
-                                                       {"myObjectShot", Type::Object},
-                                                       {"laserStatic", Type::Bool},
-                                                       {"cannotcalculateZAxis", Type::Bool},
-                                                       {"dirShot", Type::Int},
-                                                       {"distance", Type::Float},
-                                                       {"myBoxOrigin", Type::Object},
-                                                       {"boxWidth", Type::Float},
-                                                       {"swingAngle", Type::Float},
-                                                       {"swingSeconds", Type::Float},
-                                                       {"sprite", Type::String}};
-const std::map<std::string, Type> kShooterProperties = {{"objectLost", Type::Object},
-                                                        {"pointStart", Type::Object},
-                                                        {"timeDelayShot", Type::Float},
-                                                        {"sprite", Type::String}};
-const std::map<std::string, Type> kSpriteOnly = {{"sprite", Type::String}};
-const std::map<std::string, Type> kNoProperties = {};
 
 // Looks.
 constexpr Color kCrateColor{0.72f, 0.5f, 0.27f, 1};
@@ -88,9 +29,8 @@ constexpr Color kHazardColor{0.42f, 0.44f, 0.5f, 1};
 constexpr Color kLaserColor{1, 0.18f, 0.12f, 0.95f};
 constexpr Color kRodColor{0.3f, 0.3f, 0.34f, 1};
 constexpr Color kHintColor{1, 1, 1, 0.75f};
-constexpr float kOutlineMargin = 0.08f;  // world units around a crate
-constexpr float kPointSize = 0.8f;       // a goal or picture drawn as a point
-constexpr float kPointHazardSize = 0.5f;
+constexpr float kOutlineMargin = 0.08f;    // world units around a crate
+constexpr float kPointPictureSize = 0.8f;  // a picture drawn on a point
 constexpr float kHintWidth = 0.12f;
 constexpr float kRodWidth = 0.08f;
 constexpr float kDefaultBoxWidth = 0.3f;
@@ -110,359 +50,9 @@ constexpr int kOrderHazard = 2;
 constexpr int kOrderHint = 5;
 constexpr int kOrderPointer = 6;
 
-template <class List>
-bool Contains(const List& list, const std::string& s) {
-  return std::find(std::begin(list), std::end(list), s) != std::end(list);
-}
-
-bool IsPart(const std::string& s) {
-  return Contains(kParts, s);
-}
-
-int GoalIndex(const std::string& cls) {
-  for (int i = 0; i < 3; ++i)
-    if (cls == kGoalClasses[i]) return i;
-  return -1;
-}
-
-// ---------------------------------------------------------------- classifying objects
-
-enum class Role { Skip, Crate, Deadly, Waypoint, Shooter, Goal, Part };
-
-struct Classified {
-  Role role = Role::Skip;
-  std::string kind;  // the part's name, or the class
-};
-
-bool KnownLayer(const std::string& name) {
-  return name == kLayerCrates || name == kLayerDeadly || name == kLayerGoals || name == kLayerLevel;
-}
-
-Classified Classify(const std::string& layer, const MapObject& o) {
-  std::string kind = !o.className.empty() ? o.className : IsPart(o.name) ? o.name : "";
-  if (!KnownLayer(layer)) return {Role::Skip, kind};
-  if (IsPart(kind)) return {Role::Part, kind};
-  if (layer == kLayerCrates && (kind.empty() || kind == "boxnormal")) return {Role::Crate, kind};
-  if (layer == kLayerDeadly) {
-    if (kind.empty() || kind == "LoseObj") return {Role::Deadly, kind};
-    if (kind == "waypoint") return {Role::Waypoint, kind};
-    if (kind == "shooter") return {Role::Shooter, kind};
-  }
-  if (layer == kLayerGoals) return {Role::Goal, kind};
-  return {Role::Skip, kind};
-}
-
-std::string Describe(const MapObject& o) {
-  std::string id = "(id " + std::to_string(o.id) + ")";
-  return o.name.empty() ? "object " + id : "'" + o.name + "' " + id;
-}
-
 std::string BuiltName(const MapObject& o, const std::string& prefix) {
   return o.name.empty() ? prefix + std::to_string(o.id) : o.name;
 }
-
-bool IsCircle(const MapObject& o) {
-  return std::fabs(o.width - o.height) <= 0.5f;
-}
-
-// Why an object's shape cannot make its role's collider; empty when it can.
-std::string ShapeProblem(Role role, const MapObject& o) {
-  if (role != Role::Crate && role != Role::Deadly && role != Role::Goal) return {};
-  switch (o.shape) {
-    case MapShape::Rectangle:
-    case MapShape::Ellipse:
-      if (o.width <= 0 || o.height <= 0) return "has no width or height";
-      return {};
-    case MapShape::Polygon:
-      if (o.points.size() < 3) return "is a polygon of fewer than three corners";
-      return {};
-    case MapShape::Point:
-      if (role == Role::Crate) return "is a point; draw crates as rectangles, ellipses or polygons";
-      return {};
-    case MapShape::Polyline:
-      return "is a polyline; draw it as a rectangle, ellipse or polygon";
-  }
-  return {};
-}
-
-// The waypoints of a deadly object: pointMoves0, pointMoves1, ... in order, up to a gap.
-std::vector<std::pair<std::string, const PropertyValue*>> Waypoints(const MapObject& o) {
-  std::vector<std::pair<std::string, const PropertyValue*>> out;
-  for (int i = 0;; ++i) {
-    std::string name = kWaypointPrefix + std::to_string(i);
-    auto it = o.properties.find(name);
-    if (it == o.properties.end()) break;
-    out.emplace_back(name, &it->second);
-  }
-  return out;
-}
-
-bool IsWaypointName(const std::string& name) {
-  std::string prefix = kWaypointPrefix;
-  return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-         std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool HasType(const PropertyValue& v, Type t) {
-  switch (t) {
-    case Type::Bool:
-      return std::holds_alternative<bool>(v);
-    case Type::Int:
-      return std::holds_alternative<int>(v);
-    case Type::Float:
-      return std::holds_alternative<float>(v) || std::holds_alternative<int>(v);
-    case Type::String:
-      return std::holds_alternative<std::string>(v);
-    case Type::Object:
-      return std::holds_alternative<ObjectRef>(v);
-  }
-  return false;
-}
-
-const char* TypeName(Type t) {
-  static constexpr const char* kNames[] = {"bool", "int", "float", "string", "object"};
-  return kNames[static_cast<int>(t)];
-}
-
-int TypeObjOf(const MapObject& o) {
-  auto it = o.properties.find("typeObj");
-  if (it == o.properties.end()) return kNormal;
-  const int* v = std::get_if<int>(&it->second);
-  return v ? *v : kNormal;
-}
-
-std::string StringOf(const MapObject& o, const std::string& name, const std::string& fallback) {
-  auto it = o.properties.find(name);
-  if (it == o.properties.end()) return fallback;
-  const std::string* v = std::get_if<std::string>(&it->second);
-  return v ? *v : fallback;
-}
-
-float FloatOf(const MapObject& o, const std::string& name, float fallback) {
-  auto it = o.properties.find(name);
-  if (it == o.properties.end()) return fallback;
-  if (const float* f = std::get_if<float>(&it->second)) return *f;
-  if (const int* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);
-  return fallback;
-}
-
-int RefOf(const MapObject& o, const std::string& name) {
-  auto it = o.properties.find(name);
-  if (it == o.properties.end()) return 0;
-  const ObjectRef* v = std::get_if<ObjectRef>(&it->second);
-  return v ? v->id : 0;
-}
-
-// ---------------------------------------------------------------- the check
-
-class Checker {
- public:
-  explicit Checker(const LevelMap& map) : map_(map) {}
-
-  LevelCheck Run() {
-    for (const std::string& w : map_.warnings) Warn(w);
-    CheckMapProperties();
-    for (const MapLayer& layer : map_.layers)
-      for (const MapObject& o : layer.objects) roles_[o.id] = Classify(layer.name, o);
-
-    std::map<std::string, const MapObject*> parts;
-    int goals = 0;
-    for (const MapLayer& layer : map_.layers) {
-      if (!KnownLayer(layer.name)) {
-        Warn("layer '" + layer.name + "' is not a level layer (boxnormal, boxlose, boxWin, " +
-             "level); its " + std::to_string(layer.objects.size()) + " objects are skipped");
-        continue;
-      }
-      for (const MapObject& o : layer.objects) {
-        const Classified& c = roles_[o.id];
-        if (c.role == Role::Skip) {
-          Warn("layer '" + layer.name + "': " + Describe(o) +
-               (c.kind.empty() ? " has no class" : " has the class '" + c.kind + "'") +
-               ", which this layer does not use; skipped");
-          continue;
-        }
-        if (std::string problem = ShapeProblem(c.role, o); !problem.empty()) {
-          Warn(Describe(o) + " in layer '" + layer.name + "' " + problem + "; skipped");
-          roles_[o.id].role = Role::Skip;
-          continue;
-        }
-        CheckObject(c, o, parts, goals);
-      }
-    }
-    for (const MapLayer& layer : map_.layers)
-      for (const MapObject& o : layer.objects)
-        if (roles_[o.id].role != Role::Skip) CheckReferences(o);
-    for (const char* part : kParts)
-      if (!parts.count(part) && std::string(part) != "tut") Warn(MissingPart(part));
-    if (goals == 0)
-      Warn("the boxWin layer has no goals: the level is won as soon as the hand comes back");
-    return std::move(result_);
-  }
-
- private:
-  void Warn(const std::string& text) { result_.warnings.push_back(map_.file + ": " + text); }
-  void Error(const std::string& text) {
-    if (result_.error.empty()) result_.error = map_.file + ": " + text;
-  }
-
-  static std::string MissingPart(const std::string& part) {
-    if (part == "character")
-      return "no object of class 'character': the character stands at the middle of the map";
-    if (part == "hint") return "no polyline of class 'hint': the level has no hint line";
-    return "no point of class '" + part + "': it is placed at the middle of the map";
-  }
-
-  void CheckMapProperties() {
-    for (const auto& [name, value] : map_.properties) {
-      auto it = kMapProperties.find(name);
-      if (it == kMapProperties.end())
-        Warn("map property '" + name + "' is not one the level reads");
-      else if (!HasType(value, it->second))
-        Warn(std::string("map property '") + name + "' is " + PropertyTypeName(value) +
-             "; the level reads " + TypeName(it->second) + ", so it keeps its default");
-    }
-  }
-
-  void CheckTypes(const MapObject& o, const std::string& what,
-                  const std::map<std::string, Type>& known) {
-    for (const auto& [name, value] : o.properties) {
-      Type type = Type::Object;
-      if (auto it = known.find(name); it != known.end())
-        type = it->second;
-      else if (&known != &kDeadlyProperties || !IsWaypointName(name)) {
-        Warn(what + " " + Describe(o) + " has the property '" + name +
-             "', which the game does not read");
-        continue;
-      }
-      if (!HasType(value, type))
-        Warn(what + " " + Describe(o) + ": property '" + name + "' is " + PropertyTypeName(value) +
-             "; the game reads " + TypeName(type));
-    }
-  }
-
-  void CheckObject(const Classified& c, const MapObject& o,
-                   std::map<std::string, const MapObject*>& parts, int& goals) {
-    if ((o.shape == MapShape::Ellipse) && !IsCircle(o))
-      Warn(Describe(o) + " is an ellipse; it collides as a circle as wide as it is");
-    if (o.shape == MapShape::Polygon &&
-        Mesh::ExtrudedPolygon(map_.LocalPoints(o))->triangles.empty())
-      Error(Describe(o) + " is a polygon that cannot be filled (crossing edges or no area)");
-    switch (c.role) {
-      case Role::Crate:
-        CheckTypes(o, "crate", kSpriteOnly);
-        break;
-      case Role::Goal:
-        ++goals;
-        if (GoalIndex(c.kind) < 0)
-          Error("goal " + Describe(o) + " has the class '" + c.kind +
-                "'; use WinObj, WinObj2 or WinObj3");
-        CheckTypes(o, "goal", kSpriteOnly);
-        break;
-      case Role::Deadly:
-        CheckDeadly(o);
-        break;
-      case Role::Shooter:
-        CheckTypes(o, "shooter", kShooterProperties);
-        break;
-      case Role::Waypoint:
-        CheckTypes(o, "waypoint", kNoProperties);
-        break;
-      case Role::Part:
-        if (parts.count(c.kind)) {
-          Warn("a second object of class '" + c.kind + "', " + Describe(o) + "; the first one (" +
-               Describe(*parts[c.kind]) + ") is used");
-          break;
-        }
-        parts[c.kind] = &o;
-        if (c.kind == "hint" && (o.shape != MapShape::Polyline || o.points.size() < 2))
-          Warn("the hint " + Describe(o) + " must be a polyline of at least two points; the " +
-               "level has an empty hint line");
-        if (c.kind != "character")
-          CheckTypes(o, c.kind, c.kind == "tut" ? kSpriteOnly : kNoProperties);
-        break;
-      case Role::Skip:
-        break;
-    }
-  }
-
-  void CheckDeadly(const MapObject& o) {
-    std::string what = "deadly object " + Describe(o);
-    std::string name = o.name.empty() ? "lose" + std::to_string(o.id) : o.name;
-    CheckTypes(o, "deadly object", kDeadlyProperties);
-    if (auto it = o.properties.find("typeObj"); it != o.properties.end()) {
-      const int* v = std::get_if<int>(&it->second);
-      if (!v) return Error(what + ": typeObj must be an int from 0 to 6");
-      if (*v < 0 || *v >= kKinds)
-        return Error(what + " has typeObj " + std::to_string(*v) + "; use 0 to 6");
-    }
-    if (auto it = o.properties.find("loseAnimName"); it != o.properties.end()) {
-      const std::string* v = std::get_if<std::string>(&it->second);
-      if (!v) return Error(what + ": loseAnimName must be a string");
-      if (*v != "finishToLose1" && *v != "finishToLose2")
-        return Error("deadly object '" + name + "' has loseAnimName '" + *v +
-                     "'; use finishToLose1 or finishToLose2");
-    }
-    int kind = TypeObjOf(o);
-    auto points = Waypoints(o);
-    for (const auto& [property, value] : o.properties)
-      if (IsWaypointName(property) &&
-          std::none_of(points.begin(), points.end(),
-                       [&](const auto& p) { return p.first == property; }))
-        Warn(what + ": " + property + " follows a gap; number the waypoints pointMoves0, " +
-             "pointMoves1, ... without gaps");
-    std::size_t needed = (kind == kMove || kind == kMoveScaleBox || kind == kLaser) ? 2
-                         : kind == kShot                                            ? 1
-                                                                                    : 0;
-    if (points.size() < needed)
-      return Error(what + " (" + kKindNames[kind] + ") needs " + std::to_string(needed) +
-                   " waypoints (pointMoves0" + (needed > 1 ? ", pointMoves1" : "") + "); it has " +
-                   std::to_string(points.size()));
-    for (const auto& [property, value] : points) RequireRef(o, what, property);
-    if (kind == kMoveScaleBox) RequireRef(o, what, "myBoxOrigin");
-    if (kind == kShot) {
-      RequireRef(o, what, "myObjectShot");
-      if (int id = RefOf(o, "myObjectShot"); id && roles_[id].role != Role::Shooter)
-        Error(what + ": myObjectShot must name a shooter (class 'shooter' in the boxlose layer)");
-    }
-  }
-
-  // A reference that the object cannot do without: it must name an object that is built.
-  void RequireRef(const MapObject& o, const std::string& what, const std::string& property) {
-    auto it = o.properties.find(property);
-    const ObjectRef* ref = it == o.properties.end() ? nullptr : std::get_if<ObjectRef>(&it->second);
-    if (!ref || ref->id == 0) return Error(what + " needs the object property " + property);
-    auto role = roles_.find(ref->id);
-    if (role == roles_.end() || role->second.role == Role::Skip)
-      Error(what + ": " + property + " refers to object " + std::to_string(ref->id) +
-            ", which the level does not build");
-  }
-
-  void CheckReferences(const MapObject& o) {
-    for (const auto& [name, value] : o.properties) {
-      const ObjectRef* ref = std::get_if<ObjectRef>(&value);
-      if (!ref || ref->id == 0) continue;
-      auto role = roles_.find(ref->id);
-      if (role == roles_.end() || role->second.role == Role::Skip)
-        Warn(Describe(o) + ": property '" + name + "' refers to object " + std::to_string(ref->id) +
-             ", which the level does not build");
-    }
-    if (roles_[o.id].role == Role::Shooter) {
-      int id = RefOf(o, "objectLost");
-      const MapObject* projectile = id ? map_.FindObject(id) : nullptr;
-      if (!projectile || roles_[id].role != Role::Deadly || TypeObjOf(*projectile) != kShot)
-        Error("shooter " + Describe(o) +
-              " needs objectLost naming its projectile, a deadly object with typeObj 3");
-      RequireRef(o, "shooter " + Describe(o), "pointStart");
-    }
-  }
-
-  const LevelMap& map_;
-  LevelCheck result_;
-  std::map<int, Classified> roles_;
-};
-
-// ---------------------------------------------------------------- building
 
 class Builder {
  public:
@@ -490,7 +80,7 @@ class Builder {
       }
     BuildHint(parts.count("hint") ? parts["hint"] : nullptr);
     if (parts.count("tut")) BuildPointer(*parts["tut"]);
-    for (const char* name : kPoints) {
+    for (const char* name : kLevelPoints) {
       const MapObject* o = parts.count(name) ? parts[name] : nullptr;
       GameObject* point = o ? Placed(root_->transform(), name, *o) : Group(name);
       if (o) Finish(*point, *o);
@@ -605,7 +195,8 @@ class Builder {
         GameObject* g = Placed(deadly_->transform(), BuiltName(o, "shooter"), o);
         Finish(*g, o);
         GameObject* sp = engine_.CreateGameObject("sp", &g->transform());
-        Picture(*sp, StringOf(o, "sprite", kArtCannon), PictureSize(o, kPointSize), kOrderHazard);
+        Picture(*sp, StringOf(o, "sprite", kArtCannon), PictureSize(o, kPointPictureSize),
+                kOrderHazard);
         return;
       }
       case Role::Part:
@@ -635,7 +226,7 @@ class Builder {
     std::string art = StringOf(o, "sprite", "");
     if (!art.empty() && o.shape != MapShape::Polygon) {
       GameObject* sp = engine_.CreateGameObject("sp", &g->transform());
-      Picture(*sp, art, PictureSize(o, kPointSize), kOrderPicture);
+      Picture(*sp, art, PictureSize(o, kPointPictureSize), kOrderPicture);
     }
     Finish(*g, o);
   }
@@ -643,29 +234,30 @@ class Builder {
   void BuildDeadly(const MapObject& o) {
     GameObject* g = Placed(deadly_->transform(), BuiltName(o, "lose"), o);
     g->tag = "LoseObj";
-    AddTrigger(*g, o, kPointHazardSize);
-    AddSweepMesh(*g, o, kPointHazardSize);
+    AddTrigger(*g, o, kDeadlyPointSize);
+    AddSweepMesh(*g, o, kDeadlyPointSize);
     MapProperties& props = Finish(*g, o);
     if (!props.Has("loseAnimName"))
       props.properties["loseAnimName"] = std::string(kLoseAnimDefault);
 
     int kind = TypeObjOf(o);
-    if (kind == kLaser) return BuildBeam(*g, o);
+    if (kind == kKindLaser) return BuildBeam(*g, o);
     std::string fallback =
-        kind == kShot                                                                 ? kArtBullet
-        : (kind == kNormal || kind == kTrapDisplay) && o.shape == MapShape::Rectangle ? kArtSpikes
-                                                                                      : kArtBlade;
+        kind == kKindShot ? kArtBullet
+        : (kind == kKindNormal || kind == kKindTrapDisplay) && o.shape == MapShape::Rectangle
+            ? kArtSpikes
+            : kArtBlade;
     std::string art = StringOf(o, "sprite", o.shape == MapShape::Polygon ? "" : fallback);
     GameObject* sp = engine_.CreateGameObject("sp", &g->transform());
     if (!art.empty()) {
-      Picture(*sp, art, PictureSize(o, kPointHazardSize), kOrderHazard);
+      Picture(*sp, art, PictureSize(o, kDeadlyPointSize), kOrderHazard);
     } else {
       sp->AddComponent<MeshFilter>()->sharedMesh = ShapeMesh(o, 0);
       auto* look = sp->AddComponent<MeshRenderer>();
       look->material = hazard_;
       look->sortingOrder = kOrderHazard;
     }
-    if (kind == kMoveScaleBox) scalingBoxes_.emplace_back(g, &o);
+    if (kind == kKindMoveScaleBox) scalingBoxes_.emplace_back(g, &o);
   }
 
   Vector3 WaypointPosition(const MapObject& o, const std::string& property) const {
@@ -686,7 +278,7 @@ class Builder {
 
   // A laser's beam runs between its two waypoints, as wide as the drawn shape is thin.
   void BuildBeam(GameObject& g, const MapObject& o) {
-    Vector2 size = PictureSize(o, kPointHazardSize);
+    Vector2 size = PictureSize(o, kDeadlyPointSize);
     LineRenderer* beam = Line(g, kLaserColor, std::max(0.04f, std::min(size.x, size.y)));
     Vector3 a = WaypointPosition(o, "pointMoves0"), b = WaypointPosition(o, "pointMoves1");
     beam->SetPositions({{a.x, a.y, -0.001f}, {b.x, b.y, -0.001f}});
@@ -720,8 +312,9 @@ class Builder {
   void BuildGoal(const MapObject& o, int goal) {
     GameObject* g = Placed(goals_->transform(), BuiltName(o, kGoalClasses[goal]), o);
     g->tag = kGoalClasses[goal];
-    AddTrigger(*g, o, kPointSize);
-    Picture(*g, StringOf(o, "sprite", kGoalArt[goal]), PictureSize(o, kPointSize), kOrderHazard);
+    AddTrigger(*g, o, kGoalPointSize);
+    Picture(*g, StringOf(o, "sprite", kGoalArt[goal]), PictureSize(o, kGoalPointSize),
+            kOrderHazard);
     Finish(*g, o);
   }
 
@@ -775,58 +368,20 @@ class Builder {
   std::vector<std::pair<GameObject*, const MapObject*>> scalingBoxes_;
 };
 
-// ---------------------------------------------------------------- the template loader
-
-// Level maps read once per run, and the steps other parts add to every built level.
-class LevelTemplates : public EngineSystem {
+// The steps other parts add to every level built.
+class LevelBuildSteps : public EngineSystem {
  public:
-  explicit LevelTemplates(Engine& /*engine*/) {}
-
-  struct Entry {
-    LevelMapResult parsed;
-    LevelCheck check;
-  };
-  std::map<std::string, std::shared_ptr<const Entry>> maps;
+  explicit LevelBuildSteps(Engine& /*engine*/) {}
   std::vector<std::function<void(GameObject&)>> steps;
 };
 
-constexpr const char* kLevelFolder = "AllLevel/";
-
-std::shared_ptr<const LevelTemplates::Entry> Load(Engine& engine, const std::string& path) {
-  auto file = engine.resources().FindFile(path, {".tmj"});
-  if (!file) return nullptr;
-  auto& cache = engine.GetSystem<LevelTemplates>().maps;
-  if (auto it = cache.find(*file); it != cache.end()) return it->second;
-
-  auto entry = std::make_shared<LevelTemplates::Entry>();
-  std::string name = path + ".tmj";
-  std::ifstream in(*file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    entry->parsed.error = name + ": could not be read";
-  } else {
-    entry->parsed = ParseLevelMap(text.str(), name);
-  }
-  if (entry->parsed.map) {
-    entry->check = CheckLevelMap(*entry->parsed.map);
-    for (const std::string& w : entry->check.warnings) engine.logger().Write(LogLevel::Warning, w);
-  }
-  cache[*file] = entry;
-  return entry;
-}
-
-GameObject* BuildChecked(Engine& engine, const LevelMap& map, Transform* parent) {
-  Engine::BuildScope scope(engine);
-  GameObject* root = Builder(engine, map).Build(parent);
-  for (auto& step : engine.GetSystem<LevelTemplates>().steps) step(*root);
-  return root;
-}
-
 }  // namespace
 
-LevelCheck CheckLevelMap(const LevelMap& map) {
-  return Checker(map).Run();
+GameObject* BuildCheckedLevel(Engine& engine, const LevelMap& map, Transform* parent) {
+  Engine::BuildScope scope(engine);
+  GameObject* root = Builder(engine, map).Build(parent);
+  for (auto& step : engine.GetSystem<LevelBuildSteps>().steps) step(*root);
+  return root;
 }
 
 GameObject* BuildLevel(Engine& engine, const LevelMap& map, Transform* parent) {
@@ -836,27 +391,11 @@ GameObject* BuildLevel(Engine& engine, const LevelMap& map, Transform* parent) {
     engine.logger().Write(LogLevel::Error, check.error);
     return nullptr;
   }
-  return BuildChecked(engine, map, parent);
-}
-
-void RegisterLevelTemplates(Engine& engine) {
-  engine.GetSystem<LevelTemplates>();
-  engine.resources().AddTemplateLoader(
-      [](Engine& e, const std::string& path, Transform* parent) -> GameObject* {
-        if (path.rfind(kLevelFolder, 0) != 0) return nullptr;
-        auto entry = Load(e, path);
-        if (!entry) return nullptr;
-        std::string error = entry->parsed.map ? entry->check.error : entry->parsed.error;
-        if (!error.empty()) {
-          e.logger().Write(LogLevel::Error, error);
-          return nullptr;
-        }
-        return BuildChecked(e, *entry->parsed.map, parent);
-      });
+  return BuildCheckedLevel(engine, map, parent);
 }
 
 void AddLevelBuildStep(Engine& engine, std::function<void(GameObject& root)> step) {
-  engine.GetSystem<LevelTemplates>().steps.push_back(std::move(step));
+  engine.GetSystem<LevelBuildSteps>().steps.push_back(std::move(step));
 }
 
 }  // namespace wrapple

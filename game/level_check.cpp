@@ -13,7 +13,8 @@
 #include <sstream>
 
 #include "engine/engine.h"
-#include "game/level_builder.h"
+#include "game/level_map_check.h"
+#include "game/level_schema.h"
 #include "hand/hand_control.h"
 #include "hand/rope.h"
 
@@ -23,26 +24,15 @@ namespace {
 
 using Shape = std::vector<Vector2>;  // a closed outline in world units
 
-constexpr int kCircleCorners = 24;   // as the game's circle meshes
-constexpr float kCornerGap = 1e-3f;  // bend points sit this far outside their crate
-constexpr float kDeadlyPointSize = 0.5f;
-constexpr float kGoalPointSize = 0.8f;
+constexpr int kCircleCorners = 24;       // as the game's circle meshes
+constexpr float kCornerGap = 1e-3f;      // bend points sit this far outside their crate
 constexpr float kSlack = 1.0f;           // how far the hint's ends and pointStart may stray
 constexpr float kSafeHalfHeight = 6.2f;  // in sight on short screens too
-const char* kKindNames[] = {"Normal",       "Move",  "TrapDisplay", "Shot",
-                            "MoveScaleBox", "Laser", "ConLac"};
-const char* kParts[] = {
-    "character", "pointStart", "centerWinZoom", "centerLoseZoom", "centerLoseZoom2", "hint", "tut"};
 
 std::string Fixed(float v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
   return text;
-}
-
-std::string Describe(const MapObject& o) {
-  std::string id = "(id " + std::to_string(o.id) + ")";
-  return o.name.empty() ? "object " + id : "'" + o.name + "' " + id;
 }
 
 std::string Plural(int n, const std::string& word) {
@@ -130,28 +120,10 @@ std::vector<Vector2> BendPoints(const Shape& s) {
 
 // ---------------------------------------------------------------- what the map holds
 
-bool ValidArea(const MapObject& o) {
-  switch (o.shape) {
-    case MapShape::Rectangle:
-    case MapShape::Ellipse:
-      return o.width > 0 && o.height > 0;
-    case MapShape::Polygon:
-      return o.points.size() >= 3;
-    default:
-      return false;
-  }
-}
-
+// The kind of a deadly object; one the game refuses counts as Normal.
 int KindOf(const MapObject& o) {
-  auto it = o.properties.find("typeObj");
-  const int* v = it == o.properties.end() ? nullptr : std::get_if<int>(&it->second);
-  return v && *v >= 0 && *v < 7 ? *v : 0;
-}
-
-bool FlagOf(const MapObject& o, const char* name) {
-  auto it = o.properties.find(name);
-  const bool* v = it == o.properties.end() ? nullptr : std::get_if<bool>(&it->second);
-  return v && *v;
+  int kind = TypeObjOf(o);
+  return kind >= 0 && kind < kKindCount ? kind : kKindNormal;
 }
 
 struct Goal {
@@ -174,32 +146,35 @@ Contents Read(const LevelMap& map) {
   c.summary.width = map.width;
   c.summary.height = map.height;
   for (const MapLayer& layer : map.layers) {
-    bool known = layer.name == "boxnormal" || layer.name == "boxlose" || layer.name == "boxWin" ||
-                 layer.name == "level";
-    if (!known) continue;
     for (const MapObject& o : layer.objects) {
-      bool isPart = std::find(std::begin(kParts), std::end(kParts), o.name) != std::end(kParts);
-      std::string kind = !o.className.empty() ? o.className : isPart ? o.name : "";
-      if (std::find(std::begin(kParts), std::end(kParts), kind) != std::end(kParts)) {
-        c.parts.emplace(kind, &o);
-      } else if (layer.name == "boxnormal" && (kind.empty() || kind == "boxnormal")) {
-        if (!ValidArea(o)) continue;
-        ++c.summary.crates;
-        if (o.visible) c.crates.push_back(OutlineOf(map, o, 0));
-      } else if (layer.name == "boxlose" && (kind.empty() || kind == "LoseObj")) {
-        if (!ValidArea(o) && o.shape != MapShape::Point) continue;
-        int type = KindOf(o);
-        ++c.summary.deadly[kKindNames[type]];
-        bool still = type == 0 || type == 2 || (type == 5 && FlagOf(o, "laserStatic"));
-        if (still && o.visible) c.stillDeadly.push_back(OutlineOf(map, o, kDeadlyPointSize));
-      } else if (layer.name == "boxlose" && kind == "shooter") {
-        ++c.summary.shooters;
-      } else if (layer.name == "boxWin") {
-        if (!ValidArea(o) && o.shape != MapShape::Point) continue;
-        ++c.summary.goals[kind];
-        Goal g{&o, OutlineOf(map, o, kGoalPointSize), {}};
-        g.centre = o.shape == MapShape::Polygon ? Middle(g.outline) : map.Place(o).position;
-        c.goals.push_back(std::move(g));
+      Classified k = Classify(layer.name, o);
+      if (!ShapeProblem(k.role, o).empty()) continue;
+      switch (k.role) {
+        case Role::Part:
+          c.parts.emplace(k.kind, &o);
+          break;
+        case Role::Crate:
+          ++c.summary.crates;
+          if (o.visible) c.crates.push_back(OutlineOf(map, o, 0));
+          break;
+        case Role::Deadly:
+          ++c.summary.deadly[kDeadlyKinds[KindOf(o)].name];
+          if (StandsStill(o) && o.visible)
+            c.stillDeadly.push_back(OutlineOf(map, o, kDeadlyPointSize));
+          break;
+        case Role::Shooter:
+          ++c.summary.shooters;
+          break;
+        case Role::Goal: {
+          ++c.summary.goals[k.kind];
+          Goal g{&o, OutlineOf(map, o, kGoalPointSize), {}};
+          g.centre = o.shape == MapShape::Polygon ? Middle(g.outline) : map.Place(o).position;
+          c.goals.push_back(std::move(g));
+          break;
+        }
+        case Role::Waypoint:
+        case Role::Skip:
+          break;
       }
     }
   }
@@ -337,7 +312,7 @@ class Checker {
     float halfW = static_cast<float>(map_.width) * 0.5f;
     float halfH = static_cast<float>(map_.height) * map_.tileHeight / map_.pixelsPerUnit() * 0.5f;
     for (const Goal& g : contents_.goals) {
-      std::string what = "goal " + Describe(*g.object);
+      std::string what = "goal " + DescribeMapObject(*g.object);
       Vector2 c = g.centre;
       if (std::fabs(c.x) > halfW || std::fabs(c.y) > halfH) {
         Error(what + " lies outside the map, at (" + Fixed(c.x) + ", " + Fixed(c.y) + ")");

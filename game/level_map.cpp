@@ -251,9 +251,23 @@ LevelMap ReadMap(const Json& root, const std::string& fileName) {
 
 }  // namespace
 
-const char* PropertyTypeName(const PropertyValue& value) {
+namespace {
+template <PropertyType type, class T>
+constexpr bool kHolds =
+    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(type), PropertyValue>, T>;
+static_assert(kHolds<PropertyType::Bool, bool> && kHolds<PropertyType::Int, int> &&
+                  kHolds<PropertyType::Float, float> && kHolds<PropertyType::String, std::string> &&
+                  kHolds<PropertyType::Object, ObjectRef>,
+              "PropertyType follows the order of PropertyValue's alternatives");
+}  // namespace
+
+const char* PropertyTypeName(PropertyType type) {
   static constexpr const char* kNames[] = {"bool", "int", "float", "string", "object"};
-  return kNames[value.index()];
+  return kNames[static_cast<int>(type)];
+}
+
+const char* PropertyTypeName(const PropertyValue& value) {
+  return PropertyTypeName(static_cast<PropertyType>(value.index()));
 }
 
 Vector2 LevelMap::ToWorld(Vector2 pixel) const {

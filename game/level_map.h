@@ -20,7 +20,11 @@ struct ObjectRef {
 using PropertyValue = std::variant<bool, int, float, std::string, ObjectRef>;
 using PropertySet = std::map<std::string, PropertyValue>;
 
-// "bool", "int", "float", "string" or "object": the Tiled name of the value's type.
+// The Tiled property types, in the order of PropertyValue's alternatives.
+enum class PropertyType { Bool, Int, Float, String, Object };
+
+// "bool", "int", "float", "string" or "object": the Tiled name of the type.
+const char* PropertyTypeName(PropertyType type);
 const char* PropertyTypeName(const PropertyValue& value);
 
 enum class MapShape { Rectangle, Ellipse, Point, Polygon, Polyline };

@@ -1,34 +1,86 @@
 #include "game/level_template.h"
 
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
 #include "engine/engine.h"
 #include "engine/render/line_renderer.h"
 #include "game/level_builder.h"
 #include "game/level_manager.h"
+#include "game/level_schema.h"
 #include "game/map_properties.h"
 #include "game/obstacle_attach.h"
 
 namespace wrapple {
 
+namespace {
+
+constexpr const char* kLevelFolder = "AllLevel/";
+
+// Level maps read and checked once per run, by file.
+class LevelTemplates : public EngineSystem {
+ public:
+  explicit LevelTemplates(Engine& /*engine*/) {}
+
+  struct Entry {
+    LevelMapResult parsed;
+    LevelCheck check;
+  };
+  std::map<std::string, std::shared_ptr<const Entry>> maps;
+};
+
+std::shared_ptr<const LevelTemplates::Entry> Load(Engine& engine, const std::string& path) {
+  auto file = engine.resources().FindFile(path, {".tmj"});
+  if (!file) return nullptr;
+  auto& cache = engine.GetSystem<LevelTemplates>().maps;
+  if (auto it = cache.find(*file); it != cache.end()) return it->second;
+
+  auto entry = std::make_shared<LevelTemplates::Entry>();
+  std::string name = path + ".tmj";
+  std::ifstream in(*file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    entry->parsed.error = name + ": could not be read";
+  } else {
+    entry->parsed = ParseLevelMap(text.str(), name);
+  }
+  if (entry->parsed.map) {
+    entry->check = CheckLevelMap(*entry->parsed.map);
+    for (const std::string& w : entry->check.warnings) engine.logger().Write(LogLevel::Warning, w);
+  }
+  cache[*file] = entry;
+  return entry;
+}
+
+}  // namespace
+
+void RegisterLevelTemplates(Engine& engine) {
+  engine.GetSystem<LevelTemplates>();
+  engine.resources().AddTemplateLoader(
+      [](Engine& e, const std::string& path, Transform* parent) -> GameObject* {
+        if (path.rfind(kLevelFolder, 0) != 0) return nullptr;
+        auto entry = Load(e, path);
+        if (!entry) return nullptr;
+        std::string error = entry->parsed.map ? entry->check.error : entry->parsed.error;
+        if (!error.empty()) {
+          e.logger().Write(LogLevel::Error, error);
+          return nullptr;
+        }
+        return BuildCheckedLevel(e, *entry->parsed.map, parent);
+      });
+}
+
 void AttachLevelManager(GameObject& root) {
   auto* level = root.AddComponent<LevelManager>();
   if (auto* tuning = root.GetComponent<MapProperties>()) {
-    struct IntField {
-      const char* name;
-      int LevelManager::*field;
-    };
-    for (const IntField& f :
-         {IntField{"indexSoundFinishToLose", &LevelManager::indexSoundFinishToLose},
-          IntField{"indexSoundFinishToLose2", &LevelManager::indexSoundFinishToLose2},
-          IntField{"indexSoundPopupLose", &LevelManager::indexSoundPopupLose},
-          IntField{"indexSoundBtnLoseDisplay", &LevelManager::indexSoundBtnLoseDisplay},
-          IntField{"indexSoundFinishToWin", &LevelManager::indexSoundFinishToWin},
-          IntField{"indexSoundPopupWin", &LevelManager::indexSoundPopupWin},
-          IntField{"indexSoundBtnWinDisplay", &LevelManager::indexSoundBtnWinDisplay}})
-      level->*(f.field) = tuning->GetInt(f.name, level->*(f.field));
-    level->maxZoomLose = tuning->GetFloat("maxZoomLose", level->maxZoomLose);
-    level->maxZoomWin = tuning->GetFloat("maxZoomWin", level->maxZoomWin);
-    level->speedZoom = tuning->GetFloat("speedZoom", level->speedZoom);
-    level->speedMoveCam = tuning->GetFloat("speedMoveCam", level->speedMoveCam);
+    for (const TuningProperty& p : kMapProperties) {
+      if (p.intField) level->*(p.intField) = tuning->GetInt(p.spec.name, level->*(p.intField));
+      if (p.floatField)
+        level->*(p.floatField) = tuning->GetFloat(p.spec.name, level->*(p.floatField));
+    }
   }
   auto part = [&](const char* name) -> GameObject* {
     Transform* t = root.transform().Find(name);
@@ -38,9 +90,9 @@ void AttachLevelManager(GameObject& root) {
     GameObject* o = part(name);
     return o ? &o->transform() : nullptr;
   };
-  level->boxlose = part("boxlose");
-  level->boxnormal = part("boxnormal");
-  level->boxWin = part("boxWin");
+  level->boxlose = part(kLayerDeadly);
+  level->boxnormal = part(kLayerCrates);
+  level->boxWin = part(kLayerGoals);
   level->tut = part("tut");
   if (GameObject* hint = part("hint")) level->hint = hint->GetComponent<LineRenderer>();
   level->pointStart = transformOf("pointStart");

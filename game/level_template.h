@@ -5,6 +5,10 @@ namespace wrapple {
 class Engine;
 class GameObject;
 
+// Lets engine.Instantiate("AllLevel/level<N>") build content/AllLevel/level<N>.tmj. Maps are
+// read and checked once per run; a refused map logs its error on every load and builds nothing.
+void RegisterLevelTemplates(Engine& engine);
+
 // Makes a freshly built level map a level: its LevelManager with the map's tuning values and
 // parts, and the lists filled from its objects.
 void AttachLevelManager(GameObject& root);

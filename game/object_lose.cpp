@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/render/line_renderer.h"
+#include "game/level_schema.h"
 #include "game/object_shot.h"
 
 namespace wrapple {
@@ -29,11 +30,12 @@ float RoundAway(float v) {
   return std::trunc(v > 0 ? v + 0.5f : v - 0.5f);
 }
 
+static_assert(static_cast<int>(TypeObj::ConLac) == kKindConLac && kKindConLac + 1 == kKindCount,
+              "the obstacles number their kinds as the level schema does");
+
 const char* KindName(TypeObj kind) {
-  static constexpr const char* kNames[] = {"Normal",       "Move",  "TrapDisplay", "Shot",
-                                           "MoveScaleBox", "Laser", "ConLac"};
   int i = static_cast<int>(kind);
-  return i >= 0 && i < 7 ? kNames[i] : "unknown";
+  return i >= 0 && i < kKindCount ? kDeadlyKinds[i].name : "unknown";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/level_template.h"
 #include "game/map_properties.h"
 #include "support/map_json.h"
 #include "support/temp_dir.h"
