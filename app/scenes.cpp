@@ -86,6 +86,10 @@ void BuildMenu(Engine& engine) {
 }  // namespace
 
 void RegisterScenes(Engine& engine) {
+  // The remote catalogue is used only when one of its levels can be played here.
+  DataParam::levelLoadable = [](int prefab) {
+    return LevelTemplateBuilds(Engine::Current(), "AllLevel/level" + std::to_string(prefab));
+  };
   engine.RegisterScene(kStartupScene, BuildStartup);
   engine.RegisterScene(kMenuScene, BuildMenu);
   engine.RegisterScene(kGameScene, BuildGameScene);

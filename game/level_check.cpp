@@ -191,8 +191,19 @@ Contents Read(const LevelMap& map) {
 // that end on a goal is the fewest bends the arm needs to touch it.
 class ReachMap {
  public:
-  ReachMap(Vector2 start, const std::vector<Shape>& crates, const std::vector<Shape>& blockers)
-      : blockers_(blockers) {
+  ReachMap(Vector2 start, const std::vector<Shape>& crates, const std::vector<Shape>& blockers) {
+    // Each line is tested against every blocker, so a blocker whose box the line's box misses
+    // is passed over before its edges are looked at: a map of many small crates stays quick.
+    for (const Shape& s : blockers) {
+      Blocker b{s,
+                {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
+                {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()}};
+      for (Vector2 p : s) {
+        b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y)};
+        b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y)};
+      }
+      if (!s.empty()) blockers_.push_back(std::move(b));
+    }
     nodes_.push_back(start);
     for (const Shape& crate : crates)
       for (Vector2 p : BendPoints(crate))
@@ -223,17 +234,38 @@ class ReachMap {
   }
 
   bool Blocked(Vector2 p) const {
-    return std::any_of(blockers_.begin(), blockers_.end(),
-                       [&](const Shape& s) { return Inside(s, p); });
+    return std::any_of(blockers_.begin(), blockers_.end(), [&](const Blocker& b) {
+      return p.x >= b.lo.x && p.x <= b.hi.x && p.y >= b.lo.y && p.y <= b.hi.y && Inside(b.shape, p);
+    });
   }
 
  private:
+  struct Blocker {
+    Shape shape;
+    Vector2 lo, hi;  // its box
+  };
+
   bool Clear(Vector2 a, Vector2 b) const {
-    return std::none_of(blockers_.begin(), blockers_.end(),
-                        [&](const Shape& s) { return SegmentHits(s, a, b); });
+    const Vector2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
+    const Vector2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+    auto hits = [&](const Blocker& k) {
+      return lo.x <= k.hi.x && k.lo.x <= hi.x && lo.y <= k.hi.y && k.lo.y <= hi.y &&
+             SegmentHits(k.shape, a, b);
+    };
+    // Lines tried one after another mostly start at the same corner, and the blocker that
+    // stopped the last one is the likeliest to stop this one.
+    if (lastHit_ < blockers_.size() && hits(blockers_[lastHit_])) return false;
+    for (std::size_t i = 0; i < blockers_.size(); ++i) {
+      if (i != lastHit_ && hits(blockers_[i])) {
+        lastHit_ = i;
+        return false;
+      }
+    }
+    return true;
   }
 
-  std::vector<Shape> blockers_;
+  std::vector<Blocker> blockers_;
+  mutable std::size_t lastHit_ = 0;
   std::vector<Vector2> nodes_;
   std::vector<int> bends_;
 };

@@ -73,7 +73,8 @@ class WrapPathFinder {
   RopePlane _crossPlane;
   const std::vector<int>& _triangles;
   const std::vector<Vector3>& _vertices;
-  float _sqrTreshold;
+  // Handed over by the wrapper and kept with the other inputs, though no step reads it yet.
+  [[maybe_unused]] float _sqrTreshold;
   std::deque<Edge> edges_;  // owns the edges the groups point at
   std::vector<Group> _edgeCache;
   std::vector<std::shared_ptr<WrapPoint>> crossPoints_;

@@ -83,6 +83,27 @@ TEST_P(HostileJsonTest, AsTheRemoteCatalogue) {
   EXPECT_EQ(run.OfType("scene").back()["name"], "Mode1") << "and the game plays it";
 }
 
+TEST_P(HostileJsonTest, AsALevelMap) {
+  testing::TempDir dir;
+  dir.Write("overlay/AllLevel/level1.tmj", GetParam().text);
+  nlohmann::json scenario = {{"config", {{"Datacontroller", {{"debug", true}}}}},
+                             {"start", "Mode1"},
+                             {"store", {{"savedata", R"({"currentLevel":0})"}}},
+                             {"steps", {{{"at", 1.0}, {"dump", "state"}}}},
+                             {"until", 1.5}};
+  auto run = testing::RunSim(dir, scenario, "--content-overlay '" + dir.str() + "/overlay'");
+  ASSERT_EQ(run.exitCode, 0) << run.traceText.substr(0, 2000);
+  bool named = false;
+  for (auto& r : run.OfType("log"))
+    named = named || r["text"].get<std::string>().rfind("AllLevel/level1.tmj: ", 0) == 0;
+  EXPECT_TRUE(named) << "the refusal names the map";
+  // The map is skipped for the next level, which plays.
+  auto state = run.OfType("state");
+  ASSERT_EQ(state.size(), 1u);
+  EXPECT_EQ(state[0]["save"]["currentLevel"], 1);
+  EXPECT_FALSE(state[0]["level"].is_null());
+}
+
 INSTANTIATE_TEST_SUITE_P(Corpus, HostileJsonTest, ::testing::ValuesIn(testing::HostileJson()),
                          [](const auto& info) { return info.param.name; });
 
@@ -145,6 +166,37 @@ TEST(MissingLevelsTest, ACatalogueWithNoLoadableLevelGoesBackToTheMenu) {
     }
     EXPECT_EQ(skips, 2);
     EXPECT_EQ(backs, 1);
+  }
+}
+
+// A remote catalogue whose levels are missing or refused here is not used: the shipped one is.
+TEST(MissingLevelsTest, ARemoteCatalogueWithNoLoadableLevelGivesWayToTheShippedOne) {
+  for (const char* prefab : {"999", "-5", "41"}) {
+    SCOPED_TRACE(prefab);
+    const std::string body =
+        std::string(R"({"version":"r9","info":[{"level":1,"prefab":)") + prefab + "}]}";
+    testing::LocalServer server;
+    server.server().Get("/level.json", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(body, "application/json");
+    });
+    server.Start();
+    testing::TempDir dir;
+    dir.Write("overlay/AllLevel/level41.tmj", R"({"orientation":"orthogonal"})");  // refused
+    nlohmann::json scenario = {
+        {"config",
+         {{"Datacontroller", {{"debug", true}, {"urlLevelAndroid", server.Url("/level.json")}}}}},
+        {"steps", {{{"at", 3.6}, {"dump", "state"}}}},
+        {"until", 4.0}};
+    auto run = testing::RunSim(dir, scenario, "--content-overlay '" + dir.str() + "/overlay'");
+    ASSERT_EQ(run.exitCode, 0);
+    auto state = run.OfType("state").at(0);
+    EXPECT_EQ(state["dataParam"]["createLevel"]["version"], "0.1");
+    EXPECT_EQ(state["dataParam"]["jsonError"], true);
+    int said = 0;
+    for (auto& r : run.OfType("log"))
+      said += r["text"] ==
+              "=====Remote level catalogue not used, none of its levels can be loaded=====";
+    EXPECT_EQ(said, 1);
   }
 }
 
