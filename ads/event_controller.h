@@ -17,6 +17,7 @@ class EventController {
   static void WIN_LEVEL_EVENT(int /*level*/) {}
   static void LOSE_LEVEL_EVENT(int /*level*/) {}
   static void AF_VIDEO_AD_ELIGIBLE() {}
+  static void MORE_GAME() {}
 };
 
 }  // namespace wrapple

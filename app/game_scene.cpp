@@ -14,6 +14,9 @@
 #include "game/loading_panel.h"
 #include "game/result_panel.h"
 #include "hand/drag_surface_builder.h"
+#include "ui/bouder_more_game.h"
+#include "ui/debug_search_template.h"
+#include "ui/more_game_template.h"
 #include "ui/popup_templates.h"
 #include "ui/small_components.h"
 #include "ui/ui_builder.h"
@@ -95,6 +98,12 @@ void RegisterResultPanelTemplate(Engine& engine) {
                   {380, 140}, {}, "BtnReplay", [panel] { panel->BtnReplay(); });
     ui::AddButton(e, card, "BtnSelectLevel", "art/ui/button_grey.svg", "levels", {0.73f, 0.12f},
                   {380, 140}, {}, "BtnSelectLevel", [panel] { panel->BtnSelectLevel(); });
+    // Cross-promotion: a single cell beside the result picture, and the row of every promoted
+    // game just above the card (clear of a banner at the foot of the screen).
+    panel->moreGameObj =
+        ui::AddMoreGameCell(e, card, "MoreGameObj", {0.845f, 0.62f}, {}, "BtnMoreGame");
+    panel->moreGameObj->gameObject().SetActive(false);
+    panel->moreGamePanel = ui::AddMoreGamePanel(e, card, {0.5f, 1}, {0, 201}, 6);
 
     panel->anim = root->AddComponent<Animator>();
     panel->anim->AddState("WinPanel_anim", PopClip(0.35, "EventBtnWinDisplay"));
@@ -154,6 +163,8 @@ void BuildGameScene(Engine& engine) {
   slideAway.duration = 0.35;
   slideAway.curves.push_back({"position.y", FloatCurve({{0, 0, Ease::InQuad}, {0.35, 2600}})});
   gc.view_uigameplay->AddState("OffUI_Gameplay", slideAway);
+
+  AddDebugSearch(engine, canvas->transform(), {gameplay});
 
   GameObject* popups = engine.CreateGameObject("PopUps", &canvas->transform());
   ui::Stretch(*popups);

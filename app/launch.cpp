@@ -21,12 +21,14 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   engineOptions.wallClockStart = options.wallClockStart;
   engineOptions.trace = options.trace;
   engineOptions.logSinks = options.logSinks;
+  engineOptions.imageDecoder = options.imageDecoder;
   auto engine = std::make_unique<Engine>(std::move(engineOptions));
   engine->config().Merge(options.config);
   Application& app = engine->application();
   app.screenWidth = options.screenWidth;
   app.screenHeight = options.screenHeight;
   app.SetOnline(options.online);
+  Config::Read(engine->config().Get("Application"), "Application", "identifier", app.identifier);
   RegisterScenes(*engine);
   if (options.prepare) options.prepare(*engine);
   if (options.firstScene.empty() || options.firstScene == kStartupScene)

@@ -21,7 +21,9 @@ struct LaunchOptions {
   double wallClockStart = -1;
   TraceSink* trace = nullptr;
   std::vector<Logger::Sink> logSinks;  // attached before start-up logs anything
-  std::string firstScene;              // empty: the start-up scene
+  // The backend's decoder for downloaded pictures (none: they never decode).
+  std::shared_ptr<const ImageDecoder> imageDecoder;
+  std::string firstScene;  // empty: the start-up scene
   // The device as the first scene finds it.
   int screenWidth = 1080;
   int screenHeight = 2340;

@@ -116,6 +116,8 @@ void OpenSceneDirectly(Engine& engine, const std::string& scene) {
   DataParam::opengamebegin = true;
   LoadingPanel::showOpenAds = true;
   DataParam::LoadInfoLevel();
+  // No first loading bar: no time for the promoted games either.
+  if (Datacontroller* data = Datacontroller::instance.get()) data->EndMoreGameFetch();
   engine.OpenFirstScene(scene);
 }
 
@@ -125,6 +127,7 @@ void ResetProcessStatics() {
   MenuController::stateUI = 0;
   MenuController::checkSession = false;
   GameController::missingLevelsSkipped = 0;
+  Datacontroller::calculate = false;
 }
 
 }  // namespace wrapple

@@ -4,6 +4,7 @@
 #include "app/launch.h"
 #include "desktop/desktop_audio.h"
 #include "desktop/desktop_window.h"
+#include "desktop/sdl_image_decoder.h"
 
 int main() {
   wrapple::DesktopWindow window;
@@ -14,6 +15,7 @@ int main() {
   wrapple::LaunchOptions options;
   options.contentRoots = {wrapple::DefaultContentDir()};
   options.storePath = wrapple::DesktopWindow::DataFolder() + "store.sqlite3";
+  options.imageDecoder = std::make_shared<wrapple::SdlImageDecoder>();
   options.logSinks.push_back([](wrapple::LogLevel level, const std::string& text) {
     std::cerr << "[" << wrapple::LogLevelName(level) << "] " << text << '\n';
   });

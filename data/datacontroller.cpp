@@ -66,11 +66,13 @@ void Datacontroller::Awake() {
   }
   url = urlAdroid;
   urlLevel = urlLevelAndroid;
-  wwwLevel = WebRequest::Get(urlLevelAndroid, kMaxCatalogueBytes);
+  wwwLevel = WebRequest::Get(urlLevelAndroid);
+  wwwLevel->maxBodyBytes = kMaxCatalogueBytes;
 }
 
 void Datacontroller::Start() {
   StartCoroutine(WaitForRequestLevel(wwwLevel));
+  StartMoreGameFetch();
 }
 
 void Datacontroller::OnApplicationFocus(bool hasFocus) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/get_more_game.h"
 #include "data/save_data.h"
 #include "data/shop_data.h"
 #include "engine/event.h"
@@ -62,9 +63,23 @@ class Datacontroller : public Component {
   void SetSaveTemp();
   void SaveData();
 
-  // Works out the cross-promotion lists, once per run at the first menu start. Cross-promotion
-  // is not built yet, so there is nothing to work out.
-  void CalculateListMoreGameBegin() {}
+  // Cross-promotion (datacontroller_more_game.cpp): the fetched list of promoted games, and
+  // the two lists drawn from it once per run: the games not yet opened from a single cell,
+  // and every game that can be shown.
+  static bool calculate;
+  GetMoreGame getMoreGame;
+  std::shared_ptr<Texture2D> texture;  // the last icon that arrived
+  GetMoreGame moreGameLst;
+  GetMoreGame moreGameLstToComingSoon;
+  Routine WaitForRequest(std::shared_ptr<WebRequest> request);
+  Routine DownloadImage(std::string url, int i);
+  void SetImage(const std::string& url, int i);
+  // Works out the two lists, at the first menu start of the run; later calls do nothing.
+  void CalculateListMoreGameBegin();
+  void CreateTestMoreGame();
+  // The list and its icons have until the first loading bar fills: what is still on its way
+  // then is dropped, and the next run fetches it again.
+  void EndMoreGameFetch();
   // Ads become removed for good; the screens that show ad buttons or the banner hear of it.
   void RemoveAdsFunc();
   Event<> adsRemoved;
@@ -80,6 +95,13 @@ class Datacontroller : public Component {
   void Took(const char* key, RecordReading reading);
   // Keys whose stored text held more than was read; the next save that lands says so.
   std::set<std::string> notKept_;
+
+  void StartMoreGameFetch();
+
+  bool moreGameFetchEnded_ = false;
+  bool moreGameListPending_ = false;
+  int moreGameIconsPending_ = 0;
+  std::vector<RoutineHandle> moreGameRoutines_;
 };
 
 }  // namespace wrapple

@@ -277,13 +277,15 @@ void FrameRenderer::DrawUiImage(const UiDrawItem& item) {
                 item.rect.height};
   if (dst.w <= 0 || dst.h <= 0) return;
   SDL_Color c = ToSdl(item.color);
-  if (item.sprite.empty()) {
+  if (item.sprite.empty() && !item.texture) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &dst);
     return;
   }
   SpriteCache::Texture picture =
-      sprites_.Get(std::string(item.sprite), item.rect.width, item.rect.height, item.shadow);
+      item.texture
+          ? sprites_.Get(*item.texture)
+          : sprites_.Get(std::string(item.sprite), item.rect.width, item.rect.height, item.shadow);
   SDL_Texture* texture = picture.texture;
   if (!texture) return;
   int tw = 0, th = 0;
@@ -298,9 +300,17 @@ void FrameRenderer::DrawUiImage(const UiDrawItem& item) {
 }
 
 void FrameRenderer::DrawUiText(const UiDrawItem& item) {
-  const FontCache::Label* label =
-      fonts_.Get(item.text, static_cast<int>(std::lround(item.fontPixels)),
-                 static_cast<int>(std::floor(item.rect.width)), Horizontal(item.alignment));
+  const int wrap = static_cast<int>(std::floor(item.rect.width));
+  int pixels = static_cast<int>(std::lround(item.fontPixels));
+  const FontCache::Label* label = fonts_.Get(item.text, pixels, wrap, Horizontal(item.alignment));
+  // Best fit: a tenth smaller each time, so a long text costs a few renderings, not dozens.
+  const int smallest = std::max(1, static_cast<int>(std::lround(item.minFontPixels)));
+  while (label && item.minFontPixels > 0 && pixels > smallest &&
+         (static_cast<float>(label->height) > item.rect.height ||
+          static_cast<float>(label->width) > item.rect.width)) {
+    pixels = std::max(smallest, std::min(pixels - 1, pixels * 9 / 10));
+    label = fonts_.Get(item.text, pixels, wrap, Horizontal(item.alignment));
+  }
   if (!label) return;
   float left = item.rect.x, top = static_cast<float>(height_) - item.rect.yMax();
   float x = left, y = top;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/log.h"
+#include "engine/render/texture_2d.h"
 #include "engine/resources.h"
 
 namespace wrapple {
@@ -44,6 +45,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, const Resources& resources, con
 
 SpriteCache::~SpriteCache() {
   for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.texture);
+  for (auto& [id, texture] : madeTextures_) SDL_DestroyTexture(texture);
   for (SDL_Texture* t : placeholder_)
     if (t) SDL_DestroyTexture(t);
 }
@@ -126,6 +128,25 @@ SpriteCache::Texture SpriteCache::Get(const std::string& path, float pixelWidth,
   SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
   textures_.emplace(key, entry);
   return entry;
+}
+
+SpriteCache::Texture SpriteCache::Get(const Texture2D& picture) {
+  if (auto it = madeTextures_.find(picture.id()); it != madeTextures_.end()) return {it->second};
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(picture.pixels().data()), picture.width(), picture.height(), 32,
+      picture.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+  if (surface) SDL_FreeSurface(surface);
+  if (!texture) {
+    logger_.Write(LogLevel::Warning, std::string("A downloaded picture could not be drawn (") +
+                                         SDL_GetError() + "); drawing a placeholder");
+    return {Placeholder(false)};
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  // Downloaded pictures come at any size and are mostly drawn smaller: smooth, not blocky.
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  madeTextures_.emplace(picture.id(), texture);
+  return {texture};
 }
 
 SDL_Texture* SpriteCache::Placeholder(bool silhouette) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@ namespace wrapple {
 
 class Logger;
 class Resources;
+class Texture2D;
 
 // Pictures by content path, as textures of one renderer. SVGs are rasterized at the size they
 // are drawn at, rounded up to a few fixed sizes so that a zoom does not rasterize every frame.
@@ -35,6 +37,8 @@ class SpriteCache {
   // picture's alpha in plain white, for outlines and shadows tinted by colour mod.
   Texture Get(const std::string& path, float pixelWidth, float pixelHeight,
               bool silhouette = false);
+  // A texture for a picture made while the game runs, kept under its id.
+  Texture Get(const Texture2D& picture);
   // The picture's own size (an SVG's declared size), 0x0 when it is missing.
   std::pair<int, int> NaturalSize(const std::string& path);
 
@@ -56,6 +60,7 @@ class SpriteCache {
   const Logger& logger_;
   std::map<std::string, Source> sources_;
   std::map<std::tuple<std::string, int, bool>, Texture> textures_;
+  std::map<std::uint64_t, SDL_Texture*> madeTextures_;
   SDL_Texture* placeholder_[2] = {nullptr, nullptr};
 };
 

@@ -15,6 +15,8 @@ class Application {
   int screenHeight = 2340;
   int targetFrameRate = -1;
   bool multiTouchEnabled = true;
+  // This game's application identifier in the stores ("com.example.game").
+  std::string identifier;
 
   bool internetReachable() const { return online_; }
 

@@ -17,6 +17,7 @@
 #include "engine/net/http_client.h"
 #include "engine/object.h"
 #include "engine/random.h"
+#include "engine/render/image_decoder.h"
 #include "engine/resources.h"
 #include "engine/routine.h"
 #include "engine/store/key_value_store.h"
@@ -52,6 +53,8 @@ struct EngineOptions {
   TraceSink* trace = nullptr;
   // Where log lines go besides the trace, attached before anything at start-up can log.
   std::vector<Logger::Sink> logSinks;
+  // Decodes downloaded pictures; none: every downloaded picture fails to decode.
+  std::shared_ptr<const ImageDecoder> imageDecoder;
 };
 
 // The running game: objects and scenes, clocks, routines, and the platform services.
@@ -145,6 +148,7 @@ class Engine {
   Resources& resources() { return resources_; }
   Config& config() { return config_; }
   Random& random() { return random_; }
+  const ImageDecoder* imageDecoder() const { return options_.imageDecoder.get(); }
 
   // The engine's system of this type, created on first use.
   template <class T>

@@ -41,6 +41,7 @@ void LoadingPanel::FixedUpdate() {
     if (!showOpenAds) {
       showOpenAds = true;
       DataParam::LoadInfoLevel();
+      if (dataController) dataController->EndMoreGameFetch();
     }
   }
 }

@@ -9,7 +9,8 @@
 #include "engine/localization/localize.h"
 #include "game/game_controller.h"
 #include "game/level_manager.h"
-#include "ui/later_popups.h"
+#include "ui/bouder_more_game.h"
+#include "ui/more_game_panel.h"
 #include "ui/music_controller.h"
 #include "ui/small_components.h"
 
@@ -17,8 +18,9 @@ namespace wrapple {
 
 void ResultPanel::OpenMe(const std::string& nameAnim) {
   AdsController::ShowNativeAdsCenterd();
-  if (moreGameObj) moreGameObj->SetActive(false);
+  if (moreGameObj) moreGameObj->gameObject().SetActive(false);
   if (moreGamePanel) moreGamePanel->Close();
+  LoadMoreGame();
   PopUpProperties::OpenMe();
   if (!gameController) gameController = GameController::instance.get();
   if (anim) anim->Play(nameAnim);
@@ -73,6 +75,10 @@ void ResultPanel::BtnSkip(const std::string& name) {
 void ResultPanel::EventBtnLoseDisplay() {
   if (MusicController* music = MusicController::instance.get())
     music->PlaySoundBtnLoseDisplay(true, indexSoundBtnDisplay);
+}
+
+void ResultPanel::LoadMoreGame() {
+  if (moreGameObj) moreGameObj->ShowFirstNotOpened();
 }
 
 void ResultPanel::OnDisable() {

@@ -7,6 +7,7 @@
 namespace wrapple {
 
 class Animator;
+class BouderMoreGame;
 class GameController;
 class MoreGamePanel;
 class TextNeedTranslate;
@@ -22,7 +23,7 @@ class ResultPanel : public PopUpProperties {
   GameObject* btnSkip = nullptr;
   Animator* anim = nullptr;
   MoreGamePanel* moreGamePanel = nullptr;
-  GameObject* moreGameObj = nullptr;
+  BouderMoreGame* moreGameObj = nullptr;
   TextNeedTranslate* desText = nullptr;
   // The two faces: shown on a win, shown on a loss.
   GameObject* winFace = nullptr;
@@ -36,6 +37,8 @@ class ResultPanel : public PopUpProperties {
   void BtnSkip(const std::string& name);
   void EventBtnLoseDisplay();
   void EventBtnWinDisplay() {}
+  // Fills the single cross-promotion cell with the first game not opened yet, or hides it.
+  void LoadMoreGame();
   void OnDisable() override;
   void RegisterAnimationEvents(AnimationEventTable& table) override;
 };

@@ -12,12 +12,6 @@ namespace wrapple {
 // remove-ads offer. Each keeps its class so that the scene controllers cache and open it as
 // they will once the screen is filled in.
 class RemoveAdsPopUp : public PopUpProperties {};
-// The cross-promotion list inside the result popup.
-class MoreGamePanel : public Component {
- public:
-  void Open() {}
-  void Close() {}
-};
 class ShopPanel : public PopUpProperties {
  public:
   GameObject* btnRemoveAds = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/localization/localization_manager.h"
 #include "engine/localization/localize.h"
+#include "ui/bouder_more_game.h"
 #include "ui/later_popups.h"
 #include "ui/music_controller.h"
 #include "ui/small_components.h"
@@ -45,6 +46,7 @@ void MenuController::Start() {
   SetStateUI();
   StateButtonRestore();
   if (_datacontrol) _datacontrol->CalculateListMoreGameBegin();
+  if (moreGameObj) moreGameObj->ShowFirstNotOpened();
   SetLevelText();
   if (!checkSession && _datacontrol) {
     // A count at its largest stays there rather than wrap to a negative one.

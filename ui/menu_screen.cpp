@@ -1,9 +1,14 @@
 #include "ui/menu_screen.h"
 
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/localization/localize.h"
 #include "engine/ui/shadow.h"
+#include "ui/bouder_more_game.h"
+#include "ui/debug_search_template.h"
 #include "ui/menu_controller.h"
+#include "ui/more_game_template.h"
 #include "ui/small_components.h"
 #include "ui/ui_builder.h"
 
@@ -66,6 +71,10 @@ MenuController& BuildMenuScreen(Engine& engine, Transform& canvas) {
   ui::AddImage(engine, at, "Hero", "art/ui/loading_arm.svg", {0.5f, 0.645f}, {520, 520})
       ->raycastTarget = false;
   menu.levelText = AddProgressLabel(engine, at);
+  // Beside the hero, in the sky's free corner; shown when the menu has a game to offer.
+  menu.moreGameObj =
+      ui::AddMoreGameCell(engine, at, "MoreGameObj", {0, 0.645f}, {135, 0}, "BtnMoreGame");
+  menu.moreGameObj->gameObject().SetActive(false);
 
   Button* play =
       ui::AddButton(engine, at, "BtnTaptoplay", "art/ui/button_play.svg", "", {0.5f, 0.385f},
@@ -80,6 +89,11 @@ MenuController& BuildMenuScreen(Engine& engine, Transform& canvas) {
                  "BtnSetting", [m] { m->BtnSetting(); });
   menu.btnRemoveAds = AddRoundButton(engine, at, "BtnRemoveAds", "art/ui/button_noads.svg",
                                      "removeads", 300, "BtnRemoveAds", [m] { m->BtnRemoveAds(); });
+  // The controls no menu code switches: hiding and showing them again restores the menu.
+  std::vector<GameObject*> recorded;
+  for (const char* name : {"Title", "LevelBadge", "BtnTaptoplay", "BtnSelectMap", "BtnSetting"})
+    if (Transform* object = at.Find(name)) recorded.push_back(&object->gameObject());
+  AddDebugSearch(engine, canvas, std::move(recorded));
 
   GameObject* popups = engine.CreateGameObject("PopUps", &canvas);
   ui::Stretch(*popups);

@@ -8,8 +8,9 @@
 namespace wrapple {
 
 namespace {
-const std::set<std::string> kActions = {"focus", "online",  "clock", "quit", "dump",      "press",
-                                        "move",  "release", "drag",  "tap",  "screenshot"};
+const std::set<std::string> kActions = {"focus", "online", "clock",      "quit",
+                                        "dump",  "press",  "move",       "release",
+                                        "drag",  "tap",    "screenshot", "type_text"};
 const std::set<std::string> kDumps = {"state", "rope"};
 
 // Past these a scenario asks for more than a run can give: a screen picture the size of the

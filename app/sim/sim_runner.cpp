@@ -12,9 +12,12 @@
 #include "data/data_param.h"
 #include "data/datacontroller.h"
 #include "desktop/screenshot.h"
+#include "desktop/sdl_image_decoder.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_tree.h"
 #include "game/level_manager.h"
 #include "hand/rope.h"
 #include "hand/rope_piece.h"
@@ -160,6 +163,8 @@ class SimRun {
       pointer_.Drag(frame, path, static_cast<std::int64_t>(std::lround(seconds / kFrameSeconds)));
     }
     if (action.contains("tap") && !Tap(frame, action)) return false;
+    if (action.contains("type_text") && !TypeText(action["type_text"].get<std::string>()))
+      return false;
     if (action.contains("screenshot")) Screenshot(action["screenshot"].get<std::string>());
     if (action.contains("quit")) {
       // As closing the window: the game loses focus, then the run ends.
@@ -192,6 +197,7 @@ class SimRun {
     std::string name = action["tap"].get<std::string>();
     std::string arg = action.value("arg", "");
     auto centre = FindButtonCentre(engine_, name, arg);
+    if (!centre && arg.empty()) centre = FindFieldCentre(name);
     if (!centre) {
       engine_.Trace("tap", {{"name", name}, {"found", false}});
       errors_ << "wrapple-sim: no button '" << name
@@ -199,6 +205,30 @@ class SimRun {
       return false;
     }
     pointer_.Tap(frame, *centre);
+    return true;
+  }
+
+  // A text field by its object name: a tap on it selects it, and typing goes in.
+  std::optional<Vector2> FindFieldCentre(const std::string& name) {
+    std::optional<Vector2> centre;
+    WalkUi(engine_, [&](const UiNode& node) {
+      if (node.rect && node.object.name == name && node.object.GetComponent<InputField>())
+        centre = node.screen.center();
+    });
+    return centre;
+  }
+
+  // Types into the text field that holds the selection, as a keyboard would.
+  bool TypeText(const std::string& text) {
+    GameObject* selected = engine_.GetSystem<EventSystem>().currentSelected();
+    auto* field = selected ? selected->GetComponent<InputField>() : nullptr;
+    if (!field || !field->isFocused()) {
+      engine_.Trace("type_text", {{"text", text}, {"found", false}});
+      errors_ << "wrapple-sim: no text field holds the selection to type into at t="
+              << engine_.time().unscaledTime << '\n';
+      return false;
+    }
+    engine_.TypeText(text);
     return true;
   }
 
@@ -263,6 +293,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.screenWidth = scenario.screenWidth;
   launch.screenHeight = scenario.screenHeight;
   launch.online = scenario.online;
+  launch.imageDecoder = std::make_shared<SdlImageDecoder>();
   auto engine = LaunchGame(launch);
   engine->application().SetUrlOpener([](const std::string&) { return true; });
 

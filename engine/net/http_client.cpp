@@ -72,7 +72,7 @@ struct Transfer {
   CURL* easy = nullptr;
   std::string body;
   std::string statusLine;  // last "HTTP/..." line seen, i.e. the final response after redirects
-  std::size_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes;
+  std::size_t maxBodyBytes = HttpClient::kMaxBodyBytes;
   bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -84,7 +84,7 @@ struct Transfer {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
-  if (bytes > transfer->maxBodyBytes - transfer->body.size()) {
+  if (transfer->body.size() + bytes > transfer->maxBodyBytes) {
     transfer->tooLarge = true;
     return 0;  // makes curl fail the transfer
   }
@@ -101,6 +101,14 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     transfer->statusLine.assign(line);
   }
   return bytes;
+}
+
+// "32 MiB", "64 KiB" or "1000 bytes".
+std::string SizeText(std::size_t bytes) {
+  if (bytes >= 1024u * 1024u && bytes % (1024u * 1024u) == 0)
+    return std::to_string(bytes / (1024u * 1024u)) + " MiB";
+  if (bytes >= 1024u && bytes % 1024u == 0) return std::to_string(bytes / 1024u) + " KiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 // "HTTP/1.1 404 Not Found" when the server's status line carries this code, else "HTTP 404".
@@ -123,8 +131,7 @@ HttpResponse Finish(Transfer& transfer, CURLcode result) {
     response.networkError = true;
     response.status = status;
     if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-      response.error =
-          "Response body too large (over " + std::to_string(transfer.maxBodyBytes) + " bytes)";
+      response.error = "Response body too large (over " + SizeText(transfer.maxBodyBytes) + ")";
     } else {
       response.error = curl_easy_strerror(result);
       if (transfer.errorBuffer[0] != '\0') {
@@ -158,7 +165,7 @@ struct HttpClient::Impl {
   struct Job {
     RequestId id = 0;
     std::string url;
-    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    std::size_t maxBodyBytes = kMaxBodyBytes;
   };
 
   explicit Impl(HttpDeliveryPolicy p) : policy(Sanitize(std::move(p))) {
@@ -351,8 +358,9 @@ struct HttpClient::Impl {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, 60L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
-    // Refused before the body starts when the server announces its size.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBodyBytes));
+    // A declared length over the limit is refused before its body comes.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(transfer->maxBodyBytes));
     // Tearing down mid-lookup must not wait for the resolver thread.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
@@ -411,7 +419,7 @@ HttpClient::RequestId HttpClient::Get(const std::string& url, Completion complet
     impl.arrived.emplace_back(id, NetworkFailure(std::move(failure)));
     return id;
   }
-  impl.pendingJobs.push_back({id, url, maxBodyBytes});
+  impl.pendingJobs.push_back({id, url, maxBodyBytes > 0 ? maxBodyBytes : kMaxBodyBytes});
   curl_multi_wakeup(impl.multi);
   return id;
 }

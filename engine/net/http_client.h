@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,14 +39,13 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // What a body may hold unless the request says less: no document of ours comes near it.
-  static constexpr std::size_t kDefaultMaxBodyBytes = 32u * 1024u * 1024u;
+  // A body bigger than this is not game data: the transfer stops and fails.
+  static constexpr std::size_t kMaxBodyBytes = 32u * 1024u * 1024u;
 
   // Starts a GET; `now` is the caller's clock in seconds (simulated time in the runner). A body
-  // larger than `maxBodyBytes` is not taken: the transfer stops there and fails with a network
-  // error, so a hostile server cannot fill the memory.
+  // over `maxBodyBytes` (0: kMaxBodyBytes) ends the transfer with a network error.
   RequestId Get(const std::string& url, Completion completion, double now,
-                std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
+                std::size_t maxBodyBytes = 0);
 
   // The completion of this request will never run (its owner has gone).
   void Cancel(RequestId id);

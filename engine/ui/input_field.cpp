@@ -32,7 +32,7 @@ void InputField::Update() {
       while (end < typed.size() && IsContinuation(typed[end])) ++end;
       if (characterLimit > 0 && CountCharacters(text) >= static_cast<std::size_t>(characterLimit))
         break;
-      text.append(typed, i, end - i);
+      if (Accepts(typed[i], end - i)) text.append(typed, i, end - i);
       i = end;
     }
     if (engine().GetKeyDown("backspace") && !text.empty()) {
@@ -47,6 +47,12 @@ void InputField::Update() {
     }
   }
   Show();
+}
+
+bool InputField::Accepts(char first, std::size_t length) const {
+  if (contentType == ContentType::Standard) return true;
+  if (length != 1) return false;
+  return (first >= '0' && first <= '9') || (first == '-' && text.empty());
 }
 
 void InputField::OnDisable() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/ui/selectable.h"
@@ -14,7 +15,11 @@ class Text;
 // a press anywhere else, ends the edit and runs onEndEdit with the text.
 class InputField : public Selectable {
  public:
+  // What typing may put in: anything, or a whole number (digits, a minus sign first).
+  enum class ContentType { Standard, IntegerNumber };
+
   std::string text;
+  ContentType contentType = ContentType::Standard;
   Text* textComponent = nullptr;  // shows `text`
   Text* placeholder = nullptr;    // shown while `text` is empty
   int characterLimit = 0;         // in characters; 0: no limit
@@ -28,6 +33,8 @@ class InputField : public Selectable {
   void OnDeselect() override;
 
  private:
+  // Whether a typed character (its first byte and its length in bytes) may go in.
+  bool Accepts(char first, std::size_t length) const;
   void EndEdit();
   void Show();
 

@@ -27,6 +27,10 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 40;  // UI units
   TextAnchor alignment = TextAnchor::MiddleCenter;
+  // Text that does not fit its rect at fontSize is drawn smaller, down to the minimum (a
+  // downloaded name of any length under a fixed-size picture).
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;  // UI units
 };
 
 }  // namespace wrapple

@@ -1,9 +1,11 @@
 #include "engine/ui/ui_draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/ui_tree.h"
 
@@ -22,11 +24,17 @@ UiDrawItem Describe(const Graphic& graphic, const UiNode& node) {
     item.kind = UiDrawItem::Kind::Image;
     item.sprite = image->sprite;
     item.fillAmount = image->fillAmount();
+  } else if (auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+    item.kind = UiDrawItem::Kind::Image;
+    item.texture = raw->texture.get();
   } else if (auto* text = dynamic_cast<const Text*>(&graphic)) {
     item.kind = UiDrawItem::Kind::Text;
     item.text = text->text;
     item.fontPixels = static_cast<float>(text->fontSize) * item.scale;
     item.alignment = text->alignment;
+    if (text->resizeTextForBestFit)
+      item.minFontPixels =
+          std::min(item.fontPixels, static_cast<float>(text->resizeTextMinSize) * item.scale);
   } else {
     item.kind = UiDrawItem::Kind::Other;
   }

@@ -11,6 +11,7 @@ namespace wrapple {
 
 class Engine;
 class Graphic;
+class Texture2D;
 
 // One thing for a renderer to draw. All rectangles are screen pixels, origin bottom-left, y up
 // (flip y for a top-left backend: top = screenHeight - rect.yMax()).
@@ -26,15 +27,19 @@ struct UiDrawItem {
   float scale = 1;                   // pixels per UI unit at this graphic
   bool shadow = false;               // a Shadow's copy of the graphic, drawn just before it
 
-  // Kind::Image: the picture stretched over `rect` (empty path: fill `rect` with `color`).
+  // Kind::Image: the picture stretched over `rect`: the texture when there is one (a
+  // RawImage's), else the sprite by path (empty path: fill `rect` with `color`).
   // Only the left `fillAmount` of it shows: the destination is rect.x .. rect.x + width *
   // fillAmount and the source is u = 0 .. fillAmount.
   std::string_view sprite;
+  const Texture2D* texture = nullptr;
   float fillAmount = 1;
 
   // Kind::Text: UTF-8 text laid out inside `rect`, wrapped at its width, placed by `alignment`.
   std::string_view text;
   float fontPixels = 0;  // the font size in pixels
+  // When not 0: the text may be drawn as small as this to fit inside `rect`.
+  float minFontPixels = 0;
   TextAnchor alignment = TextAnchor::MiddleCenter;
 };
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/font_cache.h"
 #include "desktop/screenshot.h"
@@ -12,6 +14,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "support/temp_dir.h"
@@ -221,6 +224,48 @@ TEST_F(RenderUiPixelsTest, AnImageWithoutPictureIsItsColourAndTextIsDrawnOnTop) 
   for (int y = 70; y < 130; ++y)
     for (int x = 20; x < 180; ++x) reddish += ((p.At(x, y) >> 16) & 0xFF) > 0xC0;
   EXPECT_GT(reddish, 200);  // glyphs, centred in the screen
+}
+
+// A picture made at run time (a downloaded icon) stretches over its rect like a sprite.
+TEST_F(RenderUiPixelsTest, APictureMadeAtRunTimeFillsItsRect) {
+  // Left half red, right half blue; two pixels high.
+  std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255};
+  auto* icon = FullScreen("icon").gameObject().AddComponent<RawImage>();
+  icon->texture = std::make_shared<Texture2D>(2, 2, rgba);
+  testing::Picture p = Render();
+  EXPECT_LE(testing::Picture::Difference(p.At(10, 100), kRed), 8);
+  EXPECT_LE(testing::Picture::Difference(p.At(190, 100), kBlue), 8);
+  icon->texture.reset();  // no picture: its colour
+  icon->color = {0, 1, 0, 1};
+  EXPECT_EQ(Render().At(100, 100), kGreen);
+}
+
+// A text that would spill out of its rect at its size is drawn smaller until it fits, and only
+// when it asks for that.
+TEST_F(RenderUiPixelsTest, ABestFitTextStaysInsideItsRect) {
+  if (FontCache::FindFontFile().empty()) GTEST_SKIP() << "no font installed";
+  RectTransform& rect =
+      RectTransform::Of(*engine->CreateGameObject("name", &canvasObject->transform()));
+  rect.sizeDelta = {120, 40};  // 40..160 across, 80..120 down
+  auto* text = rect.gameObject().AddComponent<Text>();
+  text->text = "Jelly Jump Adventure Deluxe";
+  text->color = {1, 0, 0, 1};
+  text->fontSize = 30;
+  auto spilled = [&] {
+    testing::Picture p = Render();
+    int outside = 0, inside = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        if (((p.At(x, y) >> 16) & 0xFF) < 0x80) continue;
+        (x >= 40 && x < 160 && y >= 80 && y < 120 ? inside : outside) += 1;
+      }
+    EXPECT_GT(inside, 50);
+    return outside;
+  };
+  EXPECT_GT(spilled(), 0);
+  text->resizeTextForBestFit = true;
+  text->resizeTextMinSize = 6;
+  EXPECT_EQ(spilled(), 0);
 }
 
 }  // namespace

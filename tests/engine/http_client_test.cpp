@@ -73,19 +73,23 @@ class HttpClientTest : public ::testing::Test {
       const int left = std::stoi(req.matches[1]);
       res.set_redirect(left <= 1 ? "/ok" : "/hop/" + std::to_string(left - 1));
     });
-    // 100 KB, announced in a Content-Length header or streamed without one.
-    server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(std::string(100000, 'b'), "text/plain");
-    });
-    server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
-      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
-        for (int i = 0; i < 100; ++i) sink.write(std::string(1000, 'c').data(), 1000);
-        sink.done();
-        return true;
-      });
-    });
     server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("file:///dev/null");
+    });
+    // 100 KiB, once with its length declared and once streamed in pieces of unknown total.
+    server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(100 * 1024, 'x'), "application/octet-stream");
+    });
+    server_.Get("/big-stream", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream",
+                                       [](std::size_t offset, httplib::DataSink& sink) {
+                                         if (offset >= 100 * 1024) {
+                                           sink.done();
+                                           return true;
+                                         }
+                                         std::string piece(4096, 'x');
+                                         return sink.write(piece.data(), piece.size());
+                                       });
     });
     // Answers only once the test releases it (or teardown does).
     server_.Get("/late", [this](const httplib::Request&, httplib::Response& res) {
@@ -127,10 +131,11 @@ class HttpClientTest : public ::testing::Test {
   }
 
   // Live mode: polls until the completion runs or a generous guard runs out.
-  static std::optional<HttpResponse> Fetch(HttpClient& client, const std::string& url) {
+  static std::optional<HttpResponse> Fetch(HttpClient& client, const std::string& url,
+                                           std::size_t maxBodyBytes = 0) {
     std::optional<HttpResponse> got;
     client.Get(
-        url, [&got](const HttpResponse& r) { got = r; }, 0.0);
+        url, [&got](const HttpResponse& r) { got = r; }, 0.0, maxBodyBytes);
     const auto deadline = Clock::now() + 5s;
     while (!got && Clock::now() < deadline) {
       client.Poll(0.0);
@@ -212,6 +217,36 @@ TEST_F(HttpClientTest, RedirectsAreFollowedWithinLimits) {
   EXPECT_EQ(okHits_, 1);
 }
 
+// A request may ask for less than the client's own limit (a downloaded icon): whether the
+// server declares the length or streams the body, a body over it fails as a network error.
+TEST_F(HttpClientTest, ABodyOverTheRequestsLimitFails) {
+  struct Case {
+    const char* path;
+    std::size_t limit;
+    bool delivered;
+  };
+  const Case cases[] = {
+      {"/big", 64 * 1024, false},
+      {"/big-stream", 64 * 1024, false},
+      {"/big", 100 * 1024, true},
+      {"/big-stream", 0, true},  // the client's own 32 MiB
+  };
+  HttpClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " within " + std::to_string(c.limit));
+    auto response = Fetch(client, Url(c.path), c.limit);
+    ASSERT_TRUE(response);
+    if (c.delivered) {
+      EXPECT_EQ(response->body.size(), 100u * 1024u);
+      EXPECT_EQ(response->error, "");
+    } else {
+      EXPECT_TRUE(response->networkError);
+      EXPECT_EQ(response->body, "");
+      EXPECT_EQ(response->error, "Response body too large (over 64 KiB)");
+    }
+  }
+}
+
 TEST_F(HttpClientTest, RefusedConnectionIsNetworkError) {
   const int port = FreePort();
   ASSERT_GT(port, 0);
@@ -249,33 +284,6 @@ TEST_F(HttpClientTest, UnfetchableAddressesFailWithoutTransfer) {
   }
   EXPECT_EQ(okHits_, 0);
   EXPECT_EQ(client.InFlight(), 0u);
-}
-
-// A body past its request's limit is not taken, whether or not the server says its size first.
-TEST_F(HttpClientTest, ABodyPastItsLimitFailsTheRequest) {
-  for (const char* path : {"/big", "/big-chunked"}) {
-    SCOPED_TRACE(path);
-    for (std::size_t limit : {std::size_t{10000}, std::size_t{100000}}) {
-      HttpClient client;
-      std::optional<HttpResponse> got;
-      client.Get(
-          Url(path), [&got](const HttpResponse& r) { got = r; }, 0.0, limit);
-      const auto deadline = Clock::now() + 5s;
-      while (!got && Clock::now() < deadline) {
-        client.Poll(0.0);
-        if (!got) std::this_thread::sleep_for(2ms);
-      }
-      ASSERT_TRUE(got);
-      if (limit < 100000) {
-        EXPECT_TRUE(got->networkError);
-        EXPECT_EQ(got->error, "Response body too large (over 10000 bytes)");
-        EXPECT_TRUE(got->body.empty());
-      } else {
-        EXPECT_FALSE(got->networkError) << got->error;
-        EXPECT_EQ(got->body.size(), 100000u);
-      }
-    }
-  }
 }
 
 TEST_F(HttpClientTest, OfflineFailsWithoutTouchingTheNetwork) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/button.h"
@@ -258,6 +259,27 @@ TEST_F(InputFieldTest, KeepsToTheLimitAndWholeCharacters) {
   Type("", "backspace");
   Type("", "backspace");
   EXPECT_EQ(field->text, "a");
+}
+
+// A whole-number field takes digits and a minus sign in front only; whatever else is typed
+// (letters, blanks, a second sign) never reaches its text.
+TEST_F(InputFieldTest, AWholeNumberFieldTakesOnlyWhatMakesANumber) {
+  field->contentType = InputField::ContentType::IntegerNumber;
+  Tap(centre);
+  const std::pair<const char*, const char*> typed[] = {{"12", "12"},
+                                                       {"abc", "12"},
+                                                       {"3 4", "1234"},
+                                                       {"-5", "12345"},
+                                                       {"\xC3\xA9"
+                                                        "6",
+                                                        "123456"}};
+  for (auto [keys, text] : typed) {
+    Type(keys);
+    EXPECT_EQ(field->text, text) << "after typing " << keys;
+  }
+  field->text.clear();
+  Type("-3-");
+  EXPECT_EQ(field->text, "-3");
 }
 
 TEST_F(UiEventsTest, FindsButtonsByNameOrBoundOperation) {
