@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (a.contains("clock")) FUZZ_CHECK(std::isfinite(a["clock"].get<double>()));
     if (a.contains("tap")) (void)a["tap"].get<std::string>();
     if (a.contains("arg")) (void)a["arg"].get<std::string>();
+    if (a.contains("type_text")) (void)a["type_text"].get<std::string>();
     if (a.contains("screenshot")) (void)a["screenshot"].get<std::string>();
     if (a.contains("dump")) (void)a["dump"].get<std::string>();
     for (const char* point : {"press", "move"})

@@ -63,7 +63,8 @@ std::string CheckMember(const std::string& name, const nlohmann::json& v) {
                      std::to_string(static_cast<int>(kMaxDragSeconds));
   if (name == "space")
     return v == "world" || v == "screen" ? "" : "must be \"world\" or \"screen\"";
-  if (name == "tap" || name == "arg") return v.is_string() ? "" : "must be a text";
+  if (name == "tap" || name == "arg" || name == "type_text")
+    return v.is_string() ? "" : "must be a text";
   if (name == "screenshot")
     return v.is_string() && IsInsideName(v.get<std::string>())
                ? ""

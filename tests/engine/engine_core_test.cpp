@@ -445,9 +445,9 @@ TEST(ApplicationTest, OnlyWebAddressesOpen) {
       {"https://play.example.org/store/apps/details?id=com.x&hl=en#top", true},
       {"https://user:pass@example.org/", false},
       {"https://example.org@evil.example/", false},
-      {"https://example.org/\u202Egpj.exe", false},   // right-to-left override
-      {"https://ex\u0430mple.org/", false},           // Cyrillic a in the host
-      {"https://xn--exmple-4nf.org/", true},           // the same host written as punycode
+      {"https://example.org/\u202Egpj.exe", false},  // right-to-left override
+      {"https://ex\u0430mple.org/", false},          // Cyrillic a in the host
+      {"https://xn--exmple-4nf.org/", true},         // the same host written as punycode
       {"https://example.org/a\tb", false},
       {"https:///path-only", false},
   };

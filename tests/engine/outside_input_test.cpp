@@ -110,7 +110,8 @@ TEST(AddressTest, SaysWhyAnAddressIsRefused) {
   EXPECT_EQ(AddressProblem("https://example.org/a?b=c"), "");
   EXPECT_EQ(AddressProblem("https://u:p@example.org/"), "it carries a user name or password");
   EXPECT_EQ(AddressProblem("javascript:alert(1)"), "only http and https addresses are used");
-  EXPECT_EQ(AddressProblem("http://a\xe2\x80\xae" "b/"),
+  EXPECT_EQ(AddressProblem("http://a\xe2\x80\xae"
+                           "b/"),
             "it holds a blank, a control character or a non-ASCII byte");
   EXPECT_EQ(AddressProblem("http://" + std::string(3000, 'a')), "it is longer than 2048 bytes");
   EXPECT_EQ(AddressProblem("http:///x"), "it names no host");

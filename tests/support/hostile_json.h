@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@ struct HostileText {
   std::string text;
 };
 
+// Test names show the case, not its bytes.
+inline void PrintTo(const HostileText& t, std::ostream* os) {
+  *os << t.name;
+}
+
 inline std::vector<HostileText> HostileJson() {
   auto repeat = [](const std::string& part, int n) {
     std::string out;
@@ -19,7 +25,7 @@ inline std::vector<HostileText> HostileJson() {
     return out;
   };
   std::string manyLevels = R"({"version":"big","info":[)";
-  for (int i = 0; i < 200000; ++i)
+  for (int i = 0; i < 100001; ++i)
     manyLevels += (i ? "," : "") + std::string(R"({"level":1,"prefab":1})");
   manyLevels += "]}";
   return {
@@ -40,7 +46,7 @@ inline std::vector<HostileText> HostileJson() {
        R"("session":-1e400,"info":[{"level":1e308,"prefab":18446744073709551616}]})"},
       {"NanText", R"({"currentLevel":NaN,"info":[{"prefab":Infinity}]})"},
       {"FortyMegabyteString", "{\"version\":\"" + std::string(40u << 20, 'a') + "\"}"},
-      {"TwoHundredThousandLevels", manyLevels},
+      {"OneLevelPastTheMostACatalogueHolds", manyLevels},
       {"WrongShapes", R"([1,"two",null,true,{"countVideo":"x"},[[]]])"},
       {"Null", "null"},
       {"EmptyObject", "{}"},
