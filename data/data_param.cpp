@@ -21,8 +21,16 @@ int DataParam::typeScreen = 0;
 int DataParam::countHint = 0;
 bool DataParam::ShowAppOpenFirstTimeOpenGame = false;
 int DataParam::levelHintOrSkip = 0;
+bool DataParam::displayBtnShop = false;
+std::optional<std::string> DataParam::test_native_ads;
+bool DataParam::onAppOpen = false;
 double DataParam::lastShowInter = 0;
 double DataParam::beginShowInter = 0;
+bool DataParam::onBanner = false;
+bool DataParam::onMrect = false;
+float DataParam::timeDelayShowAds = 0;
+int DataParam::countShowInter = 0;
+int DataParam::countShowVideo = 0;
 
 std::function<bool(int prefab)> DataParam::levelLoadable;
 
@@ -89,6 +97,9 @@ void DataParam::ResetForLaunch() {
   loadDoneLevel = false;
   opengamebegin = false;
   warningInternetRunTime = false;
+  displayBtnShop = false;
+  test_native_ads.reset();
+  onAppOpen = false;
   isDrag = false;
   isDone = 0;
   typeScreen = 0;
@@ -97,6 +108,11 @@ void DataParam::ResetForLaunch() {
   ShowAppOpenFirstTimeOpenGame = false;
   lastShowInter = 0;
   beginShowInter = 0;
+  onBanner = false;
+  onMrect = false;
+  timeDelayShowAds = 0;
+  countShowInter = 0;
+  countShowVideo = 0;
 }
 
 }  // namespace wrapple

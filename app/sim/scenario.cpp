@@ -72,6 +72,47 @@ std::string CheckMember(const std::string& name, const nlohmann::json& v) {
   return "";
 }
 
+// "services": {"analytics": {"status": "available"|"missing"},
+//              "remote": {"values": {KEY: "TEXT"...} | null, "fail": bool}}
+std::string CheckServices(const nlohmann::json& services) {
+  if (!services.is_object()) return "services is not an object";
+  if (services.contains("analytics")) {
+    const auto& a = services["analytics"];
+    if (!a.is_object()) return "services.analytics is not an object";
+    if (a.contains("status") && a["status"] != "available" && a["status"] != "missing")
+      return "services.analytics.status is neither \"available\" nor \"missing\"";
+  }
+  if (services.contains("remote")) {
+    const auto& r = services["remote"];
+    if (!r.is_object()) return "services.remote is not an object";
+    if (r.contains("fail") && !r["fail"].is_boolean())
+      return "services.remote.fail is not true or false";
+    if (r.contains("values") && !r["values"].is_null()) {
+      if (!r["values"].is_object()) return "services.remote.values is neither an object nor null";
+      for (auto& [key, value] : r["values"].items())
+        if (!value.is_string()) return "services.remote.values." + key + " is not a text";
+    }
+  }
+  return "";
+}
+
+const std::set<std::string> kAdFormats = {"banner", "interstitial", "rewarded", "mrec"};
+const std::set<std::string> kDataParams = {"timeDelayShowAds", "onBanner", "onMrect"};
+
+// An object whose members are all among `known`; the first stranger is named in `error`.
+bool OnlyKnownMembers(const nlohmann::json& value, const char* what,
+                      const std::set<std::string>& known, std::string& error) {
+  if (!value.is_object()) {
+    error = std::string("\"") + what + "\" is not an object";
+    return false;
+  }
+  for (auto& [key, member] : value.items())
+    if (!known.count(key)) {
+      error = std::string("\"") + what + "\" has no member \"" + key + "\"";
+      return false;
+    }
+  return true;
+}
 std::string Quoted(const std::string& name) {
   return "\"" + name + "\"";
 }
@@ -129,6 +170,26 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
   if (auto it = json.find("start"); it != json.end()) {
     if (!it->is_string()) return bad("start", "must be a scene name");
     s.start = it->get<std::string>();
+  }
+  if (auto it = json.find("services"); it != json.end()) {
+    s.services = *it;
+    if (std::string why = CheckServices(s.services); !why.empty()) {
+      error = why;
+      return std::nullopt;
+    }
+  }
+  if (auto it = json.find("ads"); it != json.end()) {
+    s.ads = *it;
+    if (!OnlyKnownMembers(s.ads, "ads", kAdFormats, error)) return std::nullopt;
+    for (auto& [format, settings] : s.ads.items())
+      if (!settings.is_object()) {
+        error = "\"ads\": the settings of \"" + format + "\" are not an object";
+        return std::nullopt;
+      }
+  }
+  if (auto it = json.find("dataParam"); it != json.end()) {
+    s.dataParam = *it;
+    if (!OnlyKnownMembers(s.dataParam, "dataParam", kDataParams, error)) return std::nullopt;
   }
   if (auto it = json.find("until"); it != json.end()) {
     if (!IsFinite(*it) || it->get<double>() < 0) return bad("until", "must be a number of seconds");
