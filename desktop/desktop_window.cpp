@@ -117,6 +117,15 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
                         ToOutput(impl_->window, impl_->renderer, event.motion.x, event.motion.y),
                         event.motion.which == SDL_TOUCH_MOUSEID);
           break;
+        case SDL_MOUSEWHEEL: {
+          if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+          int x = 0, y = 0;
+          SDL_GetMouseState(&x, &y);
+          float turn = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+          pointer.Wheel(ToOutput(impl_->window, impl_->renderer, x, y),
+                        {turn * event.wheel.preciseX, turn * event.wheel.preciseY});
+          break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:

@@ -323,6 +323,7 @@ void Engine::Frame(double dt) {
   pointerQueue_.clear();
   pointer_.downThisFrame = pointer_.upThisFrame = false;
   for (const PointerEvent& e : pointerThisFrame_) {
+    if (e.kind == PointerEvent::Kind::Scroll) continue;
     pointer_.position = e.screen;
     if (e.kind == PointerEvent::Kind::Down) pointer_.held = pointer_.downThisFrame = true;
     if (e.kind == PointerEvent::Kind::Up) {

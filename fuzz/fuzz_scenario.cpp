@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (a.contains("type_text")) (void)a["type_text"].get<std::string>();
     if (a.contains("screenshot")) (void)a["screenshot"].get<std::string>();
     if (a.contains("dump")) (void)a["dump"].get<std::string>();
-    for (const char* point : {"press", "move"})
+    if (a.contains("by")) (void)a["by"].get<float>();
+    for (const char* point : {"press", "move", "scroll"})
       if (a.contains(point)) (void)a[point].at(1).get<float>();
     if (a.contains("drag"))
       for (const auto& p : a["drag"]) (void)p.at(1).get<float>();

@@ -24,6 +24,7 @@ namespace {
 constexpr int kHandOrder = 3;
 constexpr int kBubbleOrder = 1;
 constexpr Vector3 kHandAt{0.78f, 1.05f, 0};
+constexpr Vector2 kHandSize{0.5f, 0.4f};
 // Where the arm leaves the sleeve when the skeleton has no "ropeStart" bone.
 constexpr Vector3 kShoulderAt{0.43f, 1.26f, 0};
 constexpr int kArmPieceLimit = 200;
@@ -72,7 +73,7 @@ void AddHandBody(GameObject& handRoot, HandControl& hand) {
   body->isKinematic = true;
   body->useGravity = false;
   auto* box = handRoot.AddComponent<BoxCollider>();
-  box->size = {0.5f, 0.4f, 1};
+  box->size = {kHandSize.x, kHandSize.y, 1};
   hand.box = box;
 }
 
@@ -134,7 +135,9 @@ GameObject* BuildCharacter(Engine& engine, Transform* parent) {
   auto* hand = handRoot->AddComponent<HandControl>();
   GameObject* skin = engine.CreateGameObject("hand", &handRoot->transform());
   hand->hand = skin;
-  hand->spHand = AddSprite(*skin, "art/character/hand.svg", {0.5f, 0.4f}, kHandOrder);
+  hand->spHand = AddSprite(*skin, "art/character/hand.svg", kHandSize, kHandOrder);
+  // Half the picture's diagonal: turned any way, the whole hand stays on the screen.
+  hand->handRadius = 0.5f * kHandSize.magnitude();
   AddHandBody(*handRoot, *hand);
   AddArm(engine, *root, *figure, *sa, *hand);
 

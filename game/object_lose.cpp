@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/data_param.h"
 #include "engine/animation/tween.h"
 #include "engine/log.h"
 #include "engine/physics/collider.h"
@@ -85,6 +86,9 @@ void ObjectLose::OnStart() {
       break;
     case TypeObj::ConLac:
       tween = gameObject().GetComponentInParent<Tween>();
+      // Everything deadly stands still once the level is being decided; the swing runs on its
+      // own, so it is told.
+      if (tween) tween->holdWhile = [] { return DataParam::isDrag; };
       break;
     case TypeObj::Normal:
       break;

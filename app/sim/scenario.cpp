@@ -8,10 +8,10 @@
 namespace wrapple {
 
 namespace {
-const std::set<std::string> kActions = {"focus", "online", "clock",      "quit",
-                                        "dump",  "press",  "move",       "release",
-                                        "drag",  "tap",    "screenshot", "type_text"};
-const std::set<std::string> kDumps = {"state", "rope"};
+const std::set<std::string> kActions = {"focus",  "online",     "clock",    "quit", "dump",
+                                        "press",  "move",       "release",  "drag", "tap",
+                                        "scroll", "screenshot", "type_text"};
+const std::set<std::string> kDumps = {"state", "rope", "objects"};
 
 // Past these a scenario asks for more than a run can give: a screen picture the size of the
 // memory, or a drag of billions of frames.
@@ -47,9 +47,15 @@ std::string CheckMember(const std::string& name, const nlohmann::json& v) {
     return v.is_boolean() ? "" : "must be true or false";
   if (name == "clock") return IsFinite(v) ? "" : "must be a number of seconds";
   if (name == "dump")
-    return v.is_string() && kDumps.count(v.get<std::string>()) ? ""
-                                                               : "must be \"state\" or \"rope\"";
-  if (name == "press" || name == "move") return IsPoint(v) ? "" : "must be a point [x, y]";
+    return v.is_string() && kDumps.count(v.get<std::string>())
+               ? ""
+               : "must be \"state\", \"rope\" or \"objects\"";
+  if (name == "press" || name == "move" || name == "scroll")
+    return IsPoint(v) ? "" : "must be a point [x, y]";
+  if (name == "by")
+    return IsFinite(v) && std::abs(v.get<double>()) <= std::numeric_limits<float>::max()
+               ? ""
+               : "must be a number";
   if (name == "drag") {
     if (!v.is_array() || v.empty()) return "must be a list of points [x, y]";
     for (const auto& p : v)

@@ -140,6 +140,15 @@ void ScrollRect::OnEndDrag(const PointerEventData&) {
   if (!inertia) velocity = {};
 }
 
+void ScrollRect::OnScroll(const PointerEventData& event) {
+  if (dragging_ || !content) return;
+  Vector2 notches = event.scrollDelta;
+  if (!vertical && notches.x == 0) notches.x = -notches.y;
+  velocity = {};
+  MoveContent({horizontal ? -notches.x * scrollSensitivity : 0,
+               vertical ? -notches.y * scrollSensitivity : 0});
+}
+
 void ScrollRect::Update() {
   if (!content) return;
   float dt = static_cast<float>(engine().time().unscaledDeltaTime);

@@ -141,10 +141,12 @@ TEST_F(HandTest, CatchingEnoughGoalsWinsOtherwiseTheReturnLoses) {
     EXPECT_TRUE(DataParam::isDrag);
     EXPECT_TRUE(box->isTrigger);
     EXPECT_FALSE(stick->enabled());
-    // The goal touched last hangs at the holding point.
+    // Every goal touched hangs at the holding point, the first one too.
     ASSERT_TRUE(hand->currentObj);
     EXPECT_EQ(hand->currentObj->transform().parent(), &hand->posOriginal->transform());
     EXPECT_FALSE(hand->currentObj->GetComponent<Collider>()->enabled());
+    EXPECT_EQ(first->transform().parent(), &hand->posOriginal->transform());
+    EXPECT_FALSE(first->enabled());
     RunReturn();
     EXPECT_EQ(level->_stateLevel, c.result);
     Vector3 p = hand->transform().position();
@@ -187,7 +189,8 @@ TEST_F(HandTest, ReleasingWithNothingTouchedLeavesTheHandWhereItIs) {
 
 TEST_F(HandTest, ACarryingGoalTakesTheCharacterBackOnTheBackEnd) {
   Press();
-  hand->OnTriggerEnter(*Object("WinObj2"));
+  Collider* gem = Object("WinObj2");
+  hand->OnTriggerEnter(*gem);
   EXPECT_EQ(DataParam::isDone, 2);
   Release();
   hand->OnFixedUpdate(kStep);
@@ -198,8 +201,11 @@ TEST_F(HandTest, ACarryingGoalTakesTheCharacterBackOnTheBackEnd) {
   Vector3 p = hand->backEnd->transform().position();
   EXPECT_NEAR(p.x, 0, 1e-4f);
   EXPECT_NEAR(p.y, -3, 1e-4f);
+  // Then the hand follows with the gem, to rest where it began as seen from the shoulder.
   Vector3 h = hand->transform().position();
-  EXPECT_NEAR(h.x, 1, 1e-5f) << "the hand itself stays";
+  EXPECT_NEAR(h.x, -1, 1e-4f);
+  EXPECT_NEAR(h.y, -4, 1e-4f);
+  EXPECT_EQ(gem->transform().parent(), &hand->posOriginal->transform());
 }
 
 TEST_F(HandTest, HomingWaitsForTheBendsOfItsEnd) {

@@ -21,7 +21,7 @@ class RopeMergeTest : public RopeTest {
 
 TEST_F(RopeMergeTest, WrappedBoxIsOutlinedWhileTheBendHolds) {
   EXPECT_EQ(box->tag, "boxwraped");
-  EXPECT_EQ(box->GetComponent<BoxDetectedWrap>()->outline, 1);
+  EXPECT_EQ(Outline(box)->outline, 1);
   hand->transform().localPosition = {3, -2.5f, 0};  // still pulled around the corner
   Frames(2);
   EXPECT_EQ(rope->GetPiecesCount(), 2);
@@ -36,7 +36,7 @@ TEST_F(RopeMergeTest, SwingingBackReleasesTheBendAndTheBoxLook) {
   EXPECT_EQ(level->GetLstPiece(), 0);
   EXPECT_EQ(rope->_frontPiece.get(), rope->_backPiece.get());
   EXPECT_EQ(box->tag, "boxnormal");
-  EXPECT_EQ(box->GetComponent<BoxDetectedWrap>()->outline, 0);
+  EXPECT_EQ(Outline(box)->outline, 0);
   Piece* piece = rope->_frontPiece.get();
   ExpectNear(piece->BackBandPoint->PositionInWorldSpace, {3, 4, 0});
   EXPECT_FALSE(piece->BackPiece);

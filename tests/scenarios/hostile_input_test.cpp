@@ -117,6 +117,7 @@ TEST(HostileScenarioTest, AWrongValueIsNamedWithItsStep) {
       {{{"steps", {{{"at", 1.0}, {"focus", "yes"}}}}}, R"(step 1 (at 1.000000): "focus")"},
       {{{"steps", {{{"at", 1.0}, {"press", {1}}}}}}, R"(step 1 (at 1.000000): "press")"},
       {{{"steps", {{{"at", 1.0}, {"type_text", 42}}}}}, R"(step 1 (at 1.000000): "type_text")"},
+      {{{"steps", {{{"at", 1.0}, {"scroll", {0, 0}}, {"by", "far"}}}}}, R"("by")"},
       {{{"steps", {{{"at", 0.5}, {"dump", "state"}}, {{"at", 1.0}, {"tap", 5}}}}},
        R"(step 2 (at 1.000000): "tap")"},
       {{{"steps", {{{"at", 1.0}, {"drag", {{0, 0}, {1, 1}}}, {"seconds", "x"}}}}}, R"("seconds")"},
