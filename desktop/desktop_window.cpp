@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "desktop/frame_renderer.h"
 #include "desktop/game_area.h"
@@ -93,6 +94,7 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
   bool running = true;
   bool minimised = false;
   FrameRenderer frame(impl_->renderer, engine);
+  frame.sprites().SetDiskCache(DataFolder() + "cache/sprites");
   PointerRouter pointer([&engine](PointerEvent e) { engine.QueuePointer(e); });
   using Kind = PointerEvent::Kind;
   auto areaNow = [this] {
@@ -204,6 +206,7 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
 
     frame.DrawInArea(area);
     SDL_RenderPresent(impl_->renderer);
+    if (onFirstFrame) std::exchange(onFirstFrame, nullptr)();
   }
 }
 

@@ -82,11 +82,10 @@ class Checker {
   }
 
   void CheckMapProperties() {
-    for (const auto& [name, value] : map_.properties) {
-      // clang 14 cannot capture a structured binding.
-      const std::string& wanted = name;
+    for (const auto& [key, value] : map_.properties) {
+      const std::string& name = key;  // a lambda may not take a structured binding (clang 14)
       auto it = std::find_if(kMapProperties.begin(), kMapProperties.end(),
-                             [&](const TuningProperty& p) { return wanted == p.spec.name; });
+                             [&](const TuningProperty& p) { return name == p.spec.name; });
       if (it == kMapProperties.end())
         Warn("map property '" + name + "' is not one the level reads");
       else if (!HasType(value, it->spec.type))

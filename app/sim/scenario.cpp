@@ -136,7 +136,9 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
   };
   Scenario s;
   if (auto it = json.find("seed"); it != json.end()) {
-    if (!it->is_number_unsigned()) return bad("seed", "must be a whole number from 0");
+    const bool whole =
+        it->is_number_unsigned() || (it->is_number_integer() && it->get<std::int64_t>() >= 0);
+    if (!whole) return bad("seed", "must be a whole number from 0");
     s.seed = it->get<std::uint64_t>();
   }
   if (auto it = json.find("screen"); it != json.end()) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -299,14 +300,15 @@ class SimRun {
 
 int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostream& errors) {
   std::ofstream traceFile;
-  if (!options.tracePath.empty()) {
+  if (!options.sink && !options.tracePath.empty()) {
     traceFile.open(options.tracePath, std::ios::trunc);
     if (!traceFile) {
       errors << "wrapple-sim: cannot write trace " << options.tracePath << '\n';
       return 2;
     }
   }
-  JsonLinesSink sink(options.tracePath.empty() ? std::cout : traceFile);
+  JsonLinesSink lines(options.tracePath.empty() ? std::cout : traceFile);
+  TraceSink& sink = options.sink ? *options.sink : lines;
 
   std::filesystem::path tempDir;
   std::string storePath = options.storePath;
@@ -342,9 +344,12 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.screenWidth = scenario.screenWidth;
   launch.screenHeight = scenario.screenHeight;
   launch.online = scenario.online;
+  launch.prepare = options.prepare;
   launch.services = scenario.services;
   launch.imageDecoder = std::make_shared<SdlImageDecoder>();
+  auto launchStart = std::chrono::steady_clock::now();
   auto engine = LaunchGame(launch);
+  auto loopStart = std::chrono::steady_clock::now();
   engine->application().SetUrlOpener([](const std::string&) { return true; });
 
   SimRun run(scenario, options, *engine, errors);
@@ -360,6 +365,13 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
     }
     if (!going || now >= scenario.until - 1e-9 || engine->application().quitRequested()) break;
     run.Frame(frame);
+    if (options.stats) ++options.stats->frames;
+    if (options.stopWhen && options.stopWhen(*engine)) break;
+  }
+  if (options.stats) {
+    auto loopEnd = std::chrono::steady_clock::now();
+    options.stats->launchSeconds += std::chrono::duration<double>(loopStart - launchStart).count();
+    options.stats->loopSeconds += std::chrono::duration<double>(loopEnd - loopStart).count();
   }
 
   nlohmann::ordered_json store = nlohmann::ordered_json::object();

@@ -44,6 +44,13 @@ int Sheet::Text(const std::string& text, int size, int x, int y, SDL_Color c, in
   return label->width;
 }
 
+void Sheet::Badge(const std::string& text, int size, int x, int y, SDL_Color c, SDL_Color back) {
+  const FontCache::Label* label = fonts_.Get(text, size, 0, FontCache::Align::Left);
+  if (!label) return;
+  Fill({x, y, label->width + 12, label->height + 4}, back);
+  Text(text, size, x + 6, y + 2, c);
+}
+
 bool Sheet::Save(const std::string& path) {
   SDL_RenderFlush(renderer_);
   return IMG_SavePNG(surface_, path.c_str()) == 0;

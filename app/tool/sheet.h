@@ -25,6 +25,8 @@ class Sheet {
   // Text from (x, y), or right-aligned to x when `right`; returns its width.
   int Text(const std::string& text, int size, int x, int y, SDL_Color c, int wrap = 0,
            bool right = false);
+  // Text on a backing of `back` a few pixels wider all round, that reads on any picture.
+  void Badge(const std::string& text, int size, int x, int y, SDL_Color c, SDL_Color back);
   bool Save(const std::string& path);
 
  private:

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Pieces of a level map as Tiled writes it: 7 x 15 tiles of 100 pixels, the world origin in
 // the middle, so tests place objects by their world coordinates.
@@ -36,6 +38,20 @@ inline Json Point(int id, const std::string& cls, float x, float y, Json props =
           {"y", (7.5f - y) * 100},
           {"point", true},
           {"properties", props}};
+}
+
+// A polyline through world points, as Tiled stores it: relative to its first point.
+inline Json Polyline(int id, const std::string& cls,
+                     const std::vector<std::pair<float, float>>& at) {
+  Json corners = Json::array();
+  for (auto [x, y] : at)
+    corners.push_back({{"x", (x - at[0].first) * 100}, {"y", (at[0].second - y) * 100}});
+  return {{"id", id},
+          {"name", ""},
+          {"type", cls},
+          {"x", (at[0].first + 3.5f) * 100},
+          {"y", (7.5f - at[0].second) * 100},
+          {"polyline", corners}};
 }
 
 inline Json Layer(const std::string& name, Json objects) {
