@@ -3,6 +3,7 @@
 #include "data/data_param.h"
 #include "engine/culture.h"
 #include "engine/engine.h"
+#include "engine/localization/localization_manager.h"
 
 namespace wrapple {
 
@@ -38,16 +39,57 @@ void Datacontroller::Configure(const nlohmann::json& values, const nlohmann::jso
   Config::Read(values, me, "urlLevelIOS", urlLevelIOS);
   Config::Read(values, me, "urlAdroid", urlAdroid);
   Config::Read(values, me, "urlIos", urlIos);
-  ShopData catalogue;
   std::string error;
-  if (!shop.empty() && FromJson(shop, catalogue, error))
-    shopData = std::move(catalogue);
-  else if (!shop.empty())
+  ShopData catalogue = ReadShopCatalogue(shop, error);
+  if (!error.empty())
     Debug::LogError("=====Hand-skin catalogue cannot be read (" + error + ")=====");
-  if (shopData.shopInfo.empty()) {
+  // A catalogue set beforehand stays when the configuration has no usable one.
+  if ((!shop.empty() && error.empty()) || shopData.shopInfo.empty())
+    shopData = std::move(catalogue);
+}
+
+ShopData Datacontroller::ReadShopCatalogue(const nlohmann::json& shop, std::string& error) {
+  ShopData catalogue;
+  if (!shop.empty() && !FromJson(shop, catalogue, error)) catalogue = {};
+  if (catalogue.shopInfo.empty()) {
     // The first skin is always usable, so the catalogue is never empty.
-    shopData.shopInfo.push_back({FREE, 1, "art/hands/hand0.svg"});
+    catalogue.shopInfo.push_back({FREE, 1, "art/hands/hand0.svg"});
   }
+  return catalogue;
+}
+
+const std::vector<std::string>& Datacontroller::ProgressKeys() {
+  static const std::vector<std::string> keys = {DataParam::SAVEDATA, DataParam::SAVESHOP,
+                                                DataParam::SAVEMOREGAME,
+                                                LocalizationManager::kStoreKey};
+  return keys;
+}
+
+bool Datacontroller::CheckStoredRecord(const std::string& key, const std::string& text,
+                                       std::size_t shopSize, std::string& error) {
+  // Read as loading reads it; a record that would lose anything on the way in is refused.
+  RecordReading reading;
+  if (key == DataParam::SAVEDATA) {
+    wrapple::SaveData record;
+    reading = ReadSaveData(text, record, shopSize);
+  } else if (key == DataParam::SAVEMOREGAME) {
+    SaveMoreGame record;
+    reading = wrapple::ReadSaveMoreGame(text, record);
+  } else if (key == DataParam::SAVESHOP) {
+    std::vector<SaveShop> items = NewShopList(shopSize);
+    reading = ReadSaveShop(text, items);
+  } else {
+    return true;  // keys without a record (the language) take any text
+  }
+  if (!reading.unreadable.empty()) {
+    error = reading.unreadable;
+    return false;
+  }
+  if (!reading.problems.empty()) {
+    error = reading.problems.front();
+    return false;
+  }
+  return true;
 }
 
 void Datacontroller::Awake() {

@@ -92,6 +92,22 @@ class Datacontroller : public Component {
   // Fetches the remote level catalogue once; the loading screen decides whether it is used.
   Routine WaitForRequestLevel(std::shared_ptr<WebRequest> www);
 
+  // ---- The readers of stored texts, shared by loading and by progress import, so that a
+  // file brought from another computer is held to exactly what loading accepts.
+
+  // The store's keys that hold the player's progress: the saved records, then the language
+  // the player chose. Progress export and import carry exactly these.
+  static const std::vector<std::string>& ProgressKeys();
+  // Whether the stored text of `key` reads whole as loading reads it (ReadSavedRecords in
+  // data/save_data.h); false with the first thing that would be lost.
+  // `shopSize` is the hand-skin catalogue's length. Keys without a record (the language)
+  // take any text.
+  static bool CheckStoredRecord(const std::string& key, const std::string& text,
+                                std::size_t shopSize, std::string& error);
+  // The hand-skin catalogue from its configuration, never empty; `error` says why the
+  // configured one could not be used.
+  static ShopData ReadShopCatalogue(const nlohmann::json& shop, std::string& error);
+
  private:
   // Logs what a reading lost and keeps its parsed value as the scratch value.
   void Took(const char* key, RecordReading reading);

@@ -82,10 +82,11 @@ class Checker {
   }
 
   void CheckMapProperties() {
-    for (const auto& [key, value] : map_.properties) {
-      const std::string& name = key;  // a lambda may not take a structured binding (clang 14)
+    for (const auto& entry : map_.properties) {
+      const auto& [name, value] = entry;
+      const std::string& wanted = entry.first;  // clang 14 cannot capture a binding
       auto it = std::find_if(kMapProperties.begin(), kMapProperties.end(),
-                             [&](const TuningProperty& p) { return name == p.spec.name; });
+                             [&](const TuningProperty& p) { return wanted == p.spec.name; });
       if (it == kMapProperties.end())
         Warn("map property '" + name + "' is not one the level reads");
       else if (!HasType(value, it->spec.type))
@@ -176,8 +177,9 @@ class Checker {
     }
     const DeadlyKind& kind = kDeadlyKinds[TypeObjOf(o)];
     auto points = Waypoints(o);
+    // A named loop variable, not a binding: clang 14 cannot capture bindings in the lambda.
     for (const auto& entry : o.properties) {
-      const std::string& property = entry.first;
+      const auto& property = entry.first;
       if (IsWaypointName(property) &&
           std::none_of(points.begin(), points.end(),
                        [&](const auto& p) { return p.first == property; }))

@@ -1,5 +1,7 @@
 #include "app/sim/scenario.h"
 
+#include "desktop/keyboard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,9 +10,9 @@
 namespace wrapple {
 
 namespace {
-const std::set<std::string> kActions = {"focus",  "online",     "clock",    "quit", "dump",
-                                        "press",  "move",       "release",  "drag", "tap",
-                                        "scroll", "screenshot", "type_text"};
+const std::set<std::string> kActions = {"focus",  "online",     "clock",     "quit", "dump",
+                                        "press",  "move",       "release",   "drag", "tap",
+                                        "scroll", "screenshot", "type_text", "key"};
 const std::set<std::string> kDumps = {"state", "rope", "objects"};
 
 // Past these a scenario asks for more than a run can give: a screen picture the size of the
@@ -69,7 +71,7 @@ std::string CheckMember(const std::string& name, const nlohmann::json& v) {
                      std::to_string(static_cast<int>(kMaxDragSeconds));
   if (name == "space")
     return v == "world" || v == "screen" ? "" : "must be \"world\" or \"screen\"";
-  if (name == "tap" || name == "arg" || name == "type_text")
+  if (name == "tap" || name == "arg" || name == "type_text" || name == "key")
     return v.is_string() ? "" : "must be a text";
   if (name == "screenshot")
     return v.is_string() && IsInsideName(v.get<std::string>())
@@ -156,6 +158,13 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
     if (!it->is_boolean()) return bad("online", "must be true or false");
     s.online = it->get<bool>();
   }
+  if (auto it = json.find("locales"); it != json.end()) {
+    if (!it->is_array()) return bad("locales", "must be a list of locale names");
+    for (const auto& locale : *it) {
+      if (!locale.is_string()) return bad("locales", "must be a list of locale names");
+      s.locales.push_back(locale.get<std::string>());
+    }
+  }
   if (auto it = json.find("net_delay"); it != json.end()) {
     if (!it->is_object()) return bad("net_delay", "must map address prefixes to seconds");
     for (auto& [prefix, delay] : it->items()) {
@@ -235,6 +244,15 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
         error = named + " has no known action: " +
                 step.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         return std::nullopt;
+      }
+      if (parsed.action.contains("key")) {
+        const std::string key = parsed.action.at("key").get<std::string>();
+        std::string engineKey = EngineKeyNameFromSdlName(key);
+        if (engineKey.empty()) {
+          error = named + " presses '" + key + "', which is not an SDL name of a key the game uses";
+          return std::nullopt;
+        }
+        parsed.action["engineKey"] = engineKey;
       }
       s.steps.push_back(std::move(parsed));
     }

@@ -208,6 +208,7 @@ class SimRun {
       double seconds = action.value("seconds", 0.5);
       pointer_.Drag(frame, path, static_cast<std::int64_t>(std::lround(seconds / kFrameSeconds)));
     }
+    if (action.contains("key")) engine_.PressKey(action["engineKey"].get<std::string>());
     if (action.contains("scroll"))
       pointer_.Scroll(frame, Point(action["scroll"], world), action.value("by", -1.0f));
     if (action.contains("tap") && !Tap(frame, action)) return false;
@@ -345,6 +346,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.screenHeight = scenario.screenHeight;
   launch.online = scenario.online;
   launch.prepare = options.prepare;
+  launch.locales = scenario.locales;
   launch.services = scenario.services;
   launch.imageDecoder = std::make_shared<SdlImageDecoder>();
   auto launchStart = std::chrono::steady_clock::now();
@@ -363,7 +365,11 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
       going = run.Step(frame, action);
       if (!going && !action.contains("quit")) exitCode = 3;
     }
-    if (!going || now >= scenario.until - 1e-9 || engine->application().quitRequested()) break;
+    if (engine->application().quitRequested()) {
+      engine->SetFocus(false);  // the game closed itself: it saves as the window does then
+      break;
+    }
+    if (!going || now >= scenario.until - 1e-9) break;
     run.Frame(frame);
     if (options.stats) ++options.stats->frames;
     if (options.stopWhen && options.stopWhen(*engine)) break;

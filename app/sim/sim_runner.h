@@ -25,7 +25,7 @@ struct SimOptions {
   std::string storePath;  // empty: a temporary store removed afterwards
   std::vector<std::string> contentOverlays;
   std::string screenshotDir;
-  std::string contentDir;     // the shipped content
+  std::string contentDir;  // the shipped content
   SimStats* stats = nullptr;
   TraceSink* sink = nullptr;  // takes the trace instead of tracePath, when set
   // Runs before the first scene opens, as LaunchOptions::prepare.

@@ -14,6 +14,7 @@
 #include "app/tool/sheet.h"
 #include "app/tool/solver_answers.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "game/level_check.h"
 
 namespace wrapple {
@@ -56,7 +57,7 @@ int ContactSheetCommand(const std::string& pngPath, const ContactSheetOptions& o
   int columns = std::clamp(options.columns, 1, count);
   int rows = (count + columns - 1) / columns;
   int cellW = options.thumbWidth + kGap, cellH = options.thumbHeight + kLabelHeight + kGap;
-  Sheet sheet(columns * cellW + kGap, rows * cellH + kGap, kBackground);
+  Sheet sheet(columns * cellW + kGap, rows * cellH + kGap, kBackground, options.contentDir);
   if (!sheet.ok()) {
     errors << pngPath << ": no picture of that size: " << SDL_GetError() << '\n';
     return 1;

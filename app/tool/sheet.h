@@ -6,13 +6,15 @@
 
 #include "desktop/font_cache.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 
 namespace wrapple {
 
 // A picture the tools draw: an offscreen surface with a software renderer over it.
 class Sheet {
  public:
-  Sheet(int width, int height, SDL_Color background);
+  // Text is drawn in the font of `contentDir` (empty: the shipped content), as the game's is.
+  Sheet(int width, int height, SDL_Color background, const std::string& contentDir = "");
   ~Sheet();
   Sheet(const Sheet&) = delete;
   Sheet& operator=(const Sheet&) = delete;
@@ -30,7 +32,10 @@ class Sheet {
   bool Save(const std::string& path);
 
  private:
+  static Resources ContentAt(const std::string& dir);
+
   Logger logger_;
+  Resources content_;
   SDL_Surface* surface_;
   SDL_Renderer* renderer_;
   FontCache fonts_;

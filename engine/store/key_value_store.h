@@ -53,6 +53,11 @@ class KeyValueStore {
   // A store that was never given a file keeps everything in memory and always succeeds.
   bool Save();
 
+  // Copies the saved state (staged writes not included) into a new database file at `path`,
+  // whole and consistent; false with LastError() when the store is not open or the copy
+  // failed.
+  bool BackupTo(const std::string& path);
+
   void SetWriteListener(WriteListener listener) { listener_ = std::move(listener); }
   void SetErrorListener(ErrorListener listener) { errorListener_ = std::move(listener); }
   // The clock that names moved-aside files, in seconds since 1970 (the system clock unless set).
