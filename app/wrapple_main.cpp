@@ -17,6 +17,8 @@ int main() {
   options.storePath = wrapple::DesktopWindow::DataFolder() + "store.sqlite3";
   options.imageDecoder = std::make_shared<wrapple::SdlImageDecoder>();
   options.ads = nullptr;  // the simulated network fills every format as configured
+  // A player's device: a fresh install asks for consent before the first app-open ad.
+  options.services = {{"consent", {{"required", true}}}};
   auto engine = wrapple::LaunchGame(options);
   engine->logger().AddSink([](wrapple::LogLevel level, const std::string& text) {
     std::cerr << "[" << wrapple::LogLevelName(level) << "] " << text << '\n';
