@@ -148,7 +148,7 @@ void BuildGameScene(Engine& engine) {
   GameController& gc = *controller;
   // After the controller, so the sky follows the camera in the frame the zoom moves it.
   GameObject* backdrop = engine.CreateGameObject("Backdrop");
-  backdrop->transform().localPosition = {0, 0, 5};
+  backdrop->transform().SetLocalPosition({0, 0, 5});
   auto* sky = backdrop->AddComponent<SpriteRenderer>();
   sky->sprite = "art/ui/loading_bg.svg";
   sky->size = SkyBackdrop::kSize;

@@ -1,18 +1,53 @@
 #include "app/launch.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/scenes.h"
 #include "data/data_param.h"
 #include "engine/ad_service.h"
+#include "engine/ui/keyboard_navigation.h"
 #include "services/simulated_ad_network.h"
 #include "services/stand_ins.h"
+#include "ui/pop_up_properties.h"
+#include "ui/ui_properties.h"
 
 namespace wrapple {
 
+namespace {
+
+bool HoldsContent(const std::filesystem::path& folder) {
+  std::error_code ec;
+  return !folder.empty() && std::filesystem::is_directory(folder / "config", ec);
+}
+
+// The folder of the running program, from the kernel's view of it; empty when unknown.
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : self.parent_path();
+}
+
+// Escape that no close control took: a popup without one keeps the key (the player answers
+// it), otherwise the scene controller goes its own way back.
+void SceneBack(Engine& engine) {
+  for (auto& object : engine.objects())
+    if (object->activeInHierarchy() && object->GetComponent<PopUpProperties>()) return;
+  if (auto* scene = UIProperties::OfScene(engine)) scene->OnBackKey();
+}
+
+}  // namespace
+
 std::string DefaultContentDir() {
   if (const char* env = std::getenv("WRAPPLE_CONTENT"); env && *env) return env;
-  return WRAPPLE_CONTENT_DIR;
+  // A packager's fixed place first, then the installed tree around the program (which can be
+  // moved anywhere whole), then the source tree this build came from.
+  if (HoldsContent(WRAPPLE_CONFIGURED_CONTENT_DIR)) return WRAPPLE_CONFIGURED_CONTENT_DIR;
+  if (std::filesystem::path program = ProgramFolder(); !program.empty()) {
+    std::filesystem::path installed = program / WRAPPLE_CONTENT_FROM_PROGRAM;
+    if (HoldsContent(installed)) return installed.lexically_normal().string();
+  }
+  return WRAPPLE_SOURCE_CONTENT_DIR;
 }
 
 namespace {
@@ -91,6 +126,8 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   InstallStandIns(*engine, options.storePath, options.services,
                   PinnedRemoteValues(*engine, options.dataParam));
   Config::Read(engine->config().Get("Application"), "Application", "identifier", app.identifier);
+  app.preferredLocales = options.locales;
+  engine->GetSystem<KeyboardNavigation>().onBack = [e = engine.get()] { SceneBack(*e); };
   RegisterScenes(*engine);
   if (options.prepare) options.prepare(*engine);
   if (options.firstScene.empty() || options.firstScene == kStartupScene)

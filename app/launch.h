@@ -34,6 +34,9 @@ struct LaunchOptions {
   int screenWidth = 1080;
   int screenHeight = 2340;
   bool online = true;
+  // The player's preferred locales, most wanted first ("es-ES", "en"); the language of a
+  // first run is picked from them. The window asks the system; the runner never does.
+  std::vector<std::string> locales;
   // What the run says of the outside services' stand-ins (see services/stand_ins.h). Without
   // "consent" the device needs no consent form; the window says it does.
   nlohmann::json services = nlohmann::json::object();
@@ -41,7 +44,9 @@ struct LaunchOptions {
   std::function<void(Engine&)> prepare;
 };
 
-// The shipped content folder: $WRAPPLE_CONTENT when set, else the one this build came from.
+// The shipped content folder: $WRAPPLE_CONTENT when set; else the configured install place
+// (WRAPPLE_CONTENT_DIR) or the installed tree around the program, whichever holds content;
+// else the source tree this build came from.
 std::string DefaultContentDir();
 
 // A fresh run of the process: launch values reset, the engine built, the first scene shown.

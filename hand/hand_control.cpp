@@ -229,7 +229,7 @@ void HandControl::RotatePlayer(float deltaTime) {
 void HandControl::Hold(GameObject& goal) {
   if (!posOriginal) return;
   goal.transform().SetParent(&posOriginal->transform(), false);
-  goal.transform().localPosition = HeldAt(goal);
+  goal.transform().SetLocalPosition(HeldAt(goal));
   if (auto* c = goal.GetComponent<Collider>()) c->SetEnabled(false);
 }
 

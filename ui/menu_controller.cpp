@@ -142,4 +142,9 @@ void MenuController::BtnHack() {
   save.searchLevel = true;
 }
 
+void MenuController::OnBackKey() {
+  if (loadingPanel && loadingPanel->activeSelf()) return;  // a level is on its way
+  engine().application().Quit();
+}
+
 }  // namespace wrapple

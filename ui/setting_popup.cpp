@@ -131,7 +131,7 @@ void SettingPopUp::BtnAdChoices() {
 void SettingPopUp::MoveMarkerTo(int index) {
   if (!languageSelect || index < 0 || index >= LanguageCount() || !languageIcon[index]) return;
   languageSelect->transform().SetParent(&languageIcon[index]->transform(), false);
-  languageSelect->transform().localPosition = {0, 0, 0};
+  languageSelect->transform().SetLocalPosition({0, 0, 0});
 }
 
 void SettingPopUp::BtnShowMultiLanguage() {

@@ -1,14 +1,16 @@
 #include "app/sim/scenario.h"
 
+#include "desktop/keyboard.h"
+
 #include <algorithm>
 #include <set>
 
 namespace wrapple {
 
 namespace {
-const std::set<std::string> kActions = {"focus", "pause",  "online",     "clock",    "quit",
-                                        "dump",  "press",  "move",       "release",  "drag",
-                                        "tap",   "scroll", "screenshot", "type_text"};
+const std::set<std::string> kActions = {"focus", "pause",  "online",     "clock",     "quit",
+                                        "dump",  "press",  "move",       "release",   "drag",
+                                        "tap",   "scroll", "screenshot", "type_text", "key"};
 const std::set<std::string> kDumps = {"state", "rope", "objects"};
 
 // "services": {"analytics": {"status": "available"|"missing"},
@@ -88,6 +90,7 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
       if (s.screenWidth <= 0 || s.screenHeight <= 0) throw std::invalid_argument("screen");
     }
     if (json.contains("online")) s.online = json.at("online").get<bool>();
+    if (json.contains("locales")) s.locales = json.at("locales").get<std::vector<std::string>>();
     if (json.contains("net_delay"))
       for (auto& [prefix, delay] : json.at("net_delay").items())
         s.netDelay.emplace_back(prefix, delay.get<double>());
@@ -140,6 +143,16 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
             !kDumps.count(parsed.action.at("dump").get<std::string>())) {
           error = "unknown dump " + parsed.action.at("dump").dump();
           return std::nullopt;
+        }
+        if (parsed.action.contains("key")) {
+          const std::string key = parsed.action.at("key").get<std::string>();
+          std::string name = EngineKeyNameFromSdlName(key);
+          if (name.empty()) {
+            error = "step at " + std::to_string(parsed.at) + " presses '" + key +
+                    "', which is not an SDL name of a key the game uses";
+            return std::nullopt;
+          }
+          parsed.action["engineKey"] = name;
         }
         s.steps.push_back(std::move(parsed));
       }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -204,6 +205,7 @@ class SimRun {
       double seconds = action.value("seconds", 0.5);
       pointer_.Drag(frame, path, static_cast<std::int64_t>(std::lround(seconds / kFrameSeconds)));
     }
+    if (action.contains("key")) engine_.PressKey(action["engineKey"].get<std::string>());
     if (action.contains("scroll"))
       pointer_.Scroll(frame, Point(action["scroll"], world), action.value("by", -1.0f));
     if (action.contains("tap") && !Tap(frame, action)) return false;
@@ -296,14 +298,15 @@ class SimRun {
 
 int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostream& errors) {
   std::ofstream traceFile;
-  if (!options.tracePath.empty()) {
+  if (!options.sink && !options.tracePath.empty()) {
     traceFile.open(options.tracePath, std::ios::trunc);
     if (!traceFile) {
       errors << "wrapple-sim: cannot write trace " << options.tracePath << '\n';
       return 2;
     }
   }
-  JsonLinesSink sink(options.tracePath.empty() ? std::cout : traceFile);
+  JsonLinesSink lines(options.tracePath.empty() ? std::cout : traceFile);
+  TraceSink& sink = options.sink ? *options.sink : lines;
 
   std::filesystem::path tempDir;
   std::string storePath = options.storePath;
@@ -339,9 +342,13 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.screenWidth = scenario.screenWidth;
   launch.screenHeight = scenario.screenHeight;
   launch.online = scenario.online;
+  launch.prepare = options.prepare;
+  launch.locales = scenario.locales;
   launch.services = scenario.services;
   launch.imageDecoder = std::make_shared<SdlImageDecoder>();
+  auto launchStart = std::chrono::steady_clock::now();
   auto engine = LaunchGame(launch);
+  auto loopStart = std::chrono::steady_clock::now();
   engine->application().SetUrlOpener([](const std::string&) { return true; });
 
   SimRun run(scenario, options, *engine, errors);
@@ -355,8 +362,19 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
       going = run.Step(frame, action);
       if (!going && !action.contains("quit")) exitCode = 3;
     }
-    if (!going || now >= scenario.until - 1e-9 || engine->application().quitRequested()) break;
+    if (engine->application().quitRequested()) {
+      engine->SetFocus(false);  // the game closed itself: it saves as the window does then
+      break;
+    }
+    if (!going || now >= scenario.until - 1e-9) break;
     run.Frame(frame);
+    if (options.stats) ++options.stats->frames;
+    if (options.stopWhen && options.stopWhen(*engine)) break;
+  }
+  if (options.stats) {
+    auto loopEnd = std::chrono::steady_clock::now();
+    options.stats->launchSeconds += std::chrono::duration<double>(loopStart - launchStart).count();
+    options.stats->loopSeconds += std::chrono::duration<double>(loopEnd - loopStart).count();
   }
 
   nlohmann::ordered_json store = nlohmann::ordered_json::object();

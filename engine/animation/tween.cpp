@@ -39,7 +39,7 @@ void Tween::Update() {
 }
 
 void Tween::ApplyAngle() {
-  transform().localRotation = Quaternion::Euler(0, 0, angle());
+  transform().SetLocalRotation(Quaternion::Euler(0, 0, angle()));
 }
 
 }  // namespace wrapple

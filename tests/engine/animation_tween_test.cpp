@@ -54,7 +54,7 @@ TEST_P(TweenSwingTest, SwingsThereAndBackWithItsEase) {
     Run(at - now);
     now = at;
     EXPECT_NEAR(t->angle(), angle, 1e-3) << "at " << at;
-    EXPECT_NEAR(AngleZ(t->transform().localRotation), angle, 1e-3) << "at " << at;
+    EXPECT_NEAR(AngleZ(t->transform().localRotation()), angle, 1e-3) << "at " << at;
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(TweenTest, HoldsWhileItsOwnerSaysSo) {
 TEST_F(TweenTest, WithoutAutoPlayItWaitsAtTheStartForPlay) {
   Tween* t = MakePendulum(Ease::Linear, false);
   EXPECT_TRUE(t->paused());
-  EXPECT_NEAR(AngleZ(t->transform().localRotation), -30, 1e-3);
+  EXPECT_NEAR(AngleZ(t->transform().localRotation()), -30, 1e-3);
   Run(1.0);
   EXPECT_FLOAT_EQ(t->angle(), -30);
   t->Play();

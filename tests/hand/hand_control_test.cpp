@@ -35,11 +35,11 @@ class HandTest : public ::testing::Test {
     game->_levelmanager = level;
     level->countObjectWin = 1;
     start = engine.CreateGameObject("pointStart");
-    start->transform().localPosition = {0, -3, 0};
+    start->transform().SetLocalPosition({0, -3, 0});
     level->pointStart = &start->transform();
     stick = engine.CreateGameObject("stick")->AddComponent<FixedJoystick>();
     GameObject* handRoot = engine.CreateGameObject("Hand");
-    handRoot->transform().localPosition = {1, 1, 0};
+    handRoot->transform().SetLocalPosition({1, 1, 0});
     hand = handRoot->AddComponent<HandControl>();
     box = handRoot->AddComponent<BoxCollider>();
     hand->box = box;
@@ -49,7 +49,7 @@ class HandTest : public ::testing::Test {
     hand->posOriginal = engine.CreateGameObject("posOriginal", &handRoot->transform());
     hand->hero = engine.CreateGameObject("hero");
     hand->backEnd = engine.CreateGameObject("backEnd");
-    hand->backEnd->transform().localPosition = {2, 2, 0};
+    hand->backEnd->transform().SetLocalPosition({2, 2, 0});
     hand->joystick = stick;
   }
   void SetUp() override {
@@ -66,7 +66,7 @@ class HandTest : public ::testing::Test {
   Collider* Object(const char* tag, Vector3 at = {}) {
     GameObject* o = engine.CreateGameObject(tag);
     o->tag = tag;
-    o->transform().localPosition = at;
+    o->transform().SetLocalPosition(at);
     auto* c = o->AddComponent<BoxCollider>();
     c->isTrigger = true;
     return c;
@@ -242,7 +242,7 @@ TEST_F(HandTest, TheReturnWindsTheArmFromTheEndThatTravels) {
   for (auto c : cases) {
     SCOPED_TRACE(c.tag);
     GameObject* shoulder = engine.CreateGameObject("shoulder");
-    shoulder->transform().localPosition = {-3, 1, 0};
+    shoulder->transform().SetLocalPosition({-3, 1, 0});
     hand->transform().SetPosition({1, 1, 0});
     {
       Engine::BuildScope scope(engine);
@@ -288,7 +288,7 @@ TEST_F(HandTest, AnArmAtItsLimitStartsAgainFromTheHandsStart) {
   EXPECT_EQ(level->GetLstPiece(), 0);
   EXPECT_EQ(hand->transform().position(), Vector3(1, 1, 0));
   EXPECT_EQ(skin->transform().position(), Vector3(1, 1, 0));
-  EXPECT_EQ(skin->transform().localPosition, Vector3(0, 0, 0));
+  EXPECT_EQ(skin->transform().localPosition(), Vector3(0, 0, 0));
 }
 
 TEST_F(HandTest, AHeldGoalIgnoresOtherGoalKinds) {
@@ -310,11 +310,11 @@ TEST_F(HandTest, ADeadlyTouchLosesOnceAtTheClosestBoundsPoint) {
   Press();
   GameObject* spikes = engine.CreateGameObject("spikes");
   spikes->tag = "LoseObj";
-  spikes->transform().localPosition = {4, 1, 0};
+  spikes->transform().SetLocalPosition({4, 1, 0});
   auto* lose = spikes->AddComponent<ObjectLose>();
   lose->loseAnimName = "finishToLose2";
   auto* collider = spikes->AddComponent<BoxCollider>();
-  collider->size = {2, 2, 1};
+  collider->SetSize({2, 2, 1});
   collider->isTrigger = true;
   GameObject* effect = engine.CreateGameObject("effect");
   effect->SetActive(false);
@@ -381,7 +381,7 @@ TEST_F(HandTest, DragSteeringFollowsTheFingerAtBoundedSpeed) {
 TEST_F(HandTest, PointerSteeringTurnsThePivotTowardsTheFingerAndFollows) {
   GameObject* cameraObject = engine.CreateGameObject("camera");
   cameraObject->tag = "MainCamera";
-  cameraObject->transform().localPosition = {0, 0, -10};
+  cameraObject->transform().SetLocalPosition({0, 0, -10});
   Camera* camera = cameraObject->AddComponent<Camera>();
   camera->orthographicSize = 5;
   hand->pivot = engine.CreateGameObject("pivot");

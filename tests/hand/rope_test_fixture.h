@@ -29,7 +29,7 @@ class RopeTest : public ::testing::Test {
 
   GameObject* Point(const char* name, Vector3 at) {
     GameObject* o = engine.CreateGameObject(name);
-    o->transform().localPosition = at;
+    o->transform().SetLocalPosition(at);
     return o;
   }
 
@@ -56,7 +56,7 @@ class RopeTest : public ::testing::Test {
     o->tag = "boxnormal";
     o->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({2, 2});
     o->AddComponent<MeshRenderer>();
-    o->AddComponent<BoxCollider>()->size = {2, 2, 1};
+    o->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
     engine.CreateGameObject("outline", &o->transform())->AddComponent<BoxDetectedWrap>();
     return o;
   }

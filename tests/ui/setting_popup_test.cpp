@@ -169,7 +169,7 @@ TEST_F(SettingPopUpTest, HighlightingWithoutConfirmingChangesNothing) {
   EXPECT_EQ(popup.languageSelect->transform().parent(), &popup.languageIcon[0]->transform());
   popup.ClickLanguage(1);
   EXPECT_EQ(popup.languageSelect->transform().parent(), &popup.languageIcon[1]->transform());
-  EXPECT_EQ(popup.languageSelect->transform().localPosition, Vector3(0, 0, 0));
+  EXPECT_EQ(popup.languageSelect->transform().localPosition(), Vector3(0, 0, 0));
   popup.BtnCloseMultiLanguage();
   EXPECT_FALSE(popup.multiLanguagePanel->activeSelf());
   EXPECT_EQ(localization().CurrentLanguage(), "English");
