@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "desktop/frame_renderer.h"
 #include "desktop/game_area.h"
