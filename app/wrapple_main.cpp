@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
   options.imageDecoder = std::make_shared<wrapple::SdlImageDecoder>();
   options.prepare = [&log](wrapple::Engine& e) { e.logger().AddSink(log); };
   options.ads = nullptr;  // the simulated network fills every format as configured
+  // A player's device: a fresh install asks for consent before the first app-open ad.
+  options.services = {{"consent", {{"required", true}}}};
   auto engine = wrapple::LaunchGame(options);
   const Clock::time_point launched = Clock::now();
   engine->application().SetUrlOpener(wrapple::SpawnUrlOpener);
