@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ads/ads_controller.h"
+#include "ads/app_open_ad_manager.h"
 #include "ads/event_controller.h"
 #include "data/data_param.h"
 #include "data/datacontroller.h"

@@ -10,9 +10,9 @@
 namespace wrapple {
 
 namespace {
-const std::set<std::string> kActions = {"focus",  "online",     "clock",     "quit", "dump",
-                                        "press",  "move",       "release",   "drag", "tap",
-                                        "scroll", "screenshot", "type_text", "key"};
+const std::set<std::string> kActions = {"focus", "pause",  "online",     "clock",     "quit",
+                                        "dump",  "press",  "move",       "release",   "drag",
+                                        "tap",   "scroll", "screenshot", "type_text", "key"};
 const std::set<std::string> kDumps = {"state", "rope", "objects"};
 
 // Past these a scenario asks for more than a run can give: a screen picture the size of the
@@ -45,7 +45,7 @@ bool IsInsideName(const std::string& name) {
 
 // Why a step's member cannot be used, or empty.
 std::string CheckMember(const std::string& name, const nlohmann::json& v) {
-  if (name == "focus" || name == "online" || name == "release" || name == "quit")
+  if (name == "focus" || name == "pause" || name == "online" || name == "release" || name == "quit")
     return v.is_boolean() ? "" : "must be true or false";
   if (name == "clock") return IsFinite(v) ? "" : "must be a number of seconds";
   if (name == "dump")
@@ -81,7 +81,9 @@ std::string CheckMember(const std::string& name, const nlohmann::json& v) {
 }
 
 // "services": {"analytics": {"status": "available"|"missing"},
-//              "remote": {"values": {KEY: "TEXT"...} | null, "fail": bool}}
+//              "remote": {"values": {KEY: "TEXT"...} | null, "fail": bool},
+//              "consent": {"required": bool, "error": null|"TEXT", "form_error": null|"TEXT",
+//                          "answer": "accepted"|"declined"|null}}
 std::string CheckServices(const nlohmann::json& services) {
   if (!services.is_object()) return "services is not an object";
   if (services.contains("analytics")) {
@@ -101,11 +103,28 @@ std::string CheckServices(const nlohmann::json& services) {
         if (!value.is_string()) return "services.remote.values." + key + " is not a text";
     }
   }
+  if (services.contains("consent")) {
+    const auto& c = services["consent"];
+    if (!c.is_object()) return "services.consent is not an object";
+    for (auto& [key, value] : c.items()) {
+      if (key == "required") {
+        if (!value.is_boolean()) return "services.consent.required is not true or false";
+      } else if (key == "error" || key == "form_error") {
+        if (!value.is_null() && !value.is_string())
+          return "services.consent." + key + " is neither a text nor null";
+      } else if (key == "answer") {
+        if (!value.is_null() && value != "accepted" && value != "declined")
+          return "services.consent.answer is neither \"accepted\", \"declined\" nor null";
+      } else {
+        return "services.consent has no member \"" + key + "\"";
+      }
+    }
+  }
   return "";
 }
 
-const std::set<std::string> kAdFormats = {"banner", "interstitial", "rewarded", "mrec"};
-const std::set<std::string> kDataParams = {"timeDelayShowAds", "onBanner", "onMrect"};
+const std::set<std::string> kAdFormats = {"banner", "interstitial", "rewarded", "mrec", "app_open"};
+const std::set<std::string> kDataParams = {"timeDelayShowAds", "onBanner", "onMrect", "onAppOpen"};
 
 // An object whose members are all among `known`; the first stranger is named in `error`.
 bool OnlyKnownMembers(const nlohmann::json& value, const char* what,

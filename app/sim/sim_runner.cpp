@@ -187,6 +187,8 @@ class SimRun {
   // Runs the steps due at `frame`; false when the run must stop (quit, or a step failed).
   bool Step(std::int64_t frame, const nlohmann::json& action) {
     if (action.contains("focus")) engine_.SetFocus(action["focus"].get<bool>());
+    // Sent to the background (true) and back to the foreground (false), as switching apps does.
+    if (action.contains("pause")) engine_.SetPause(action["pause"].get<bool>());
     if (action.contains("online")) engine_.application().SetOnline(action["online"].get<bool>());
     if (action.contains("clock")) engine_.wallClock().Advance(action["clock"].get<double>());
     if (action.contains("dump")) {

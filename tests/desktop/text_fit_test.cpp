@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/localization/localization_manager.h"
 #include "engine/localization/localize.h"
+#include "engine/services/outside_services.h"
 #include "engine/ui/ui_draw.h"
 #include "game/game_controller.h"
 #include "game/result_panel.h"
@@ -144,6 +145,11 @@ TEST_F(TextFitTest, TheMenuAndItsPopups) {
   menu.ShowRemoveAdsPanel();
   Frames(1);
   ExpectEverythingFits("remove ads");
+
+  // The consent form, as the settings' "Ad choices" shows it.
+  engine->GetSystem<OutsideServices>().consent().ShowPrivacyOptionsForm({});
+  Frames(1);
+  ExpectEverythingFits("consent form");
 }
 
 TEST_F(TextFitTest, TheGameSceneAndItsPopups) {
