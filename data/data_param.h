@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -68,6 +69,9 @@ class DataParam {
   // catalogue, otherwise the shipped one.
   static void LoadInfoLevel();
   static void ReadFromLocal();
+  // Whether the level template of this number can be built; set by the game's composition. A
+  // remote catalogue none of whose templates can be built is not used.
+  static std::function<bool(int prefab)> levelLoadable;
 
   // Back to the launch values (a new run of the process).
   static void ResetForLaunch();

@@ -10,14 +10,23 @@ namespace wrapple {
 Ref<Datacontroller> Datacontroller::instance;
 
 namespace {
-// Stored texts that mean "nothing saved yet".
-bool CountsAsEmpty(const std::string& value) {
-  return value.empty() || value == "[]";
-}
+// At most this many of a record's problems are spelled out; a hostile text could have thousands.
+constexpr std::size_t kProblemsShown = 5;
 
-void ReportUnreadable(const char* key, const std::string& reason) {
-  Debug::LogError(std::string("=====Saved record ") + key + " cannot be read (" + reason +
-                  "), starting it afresh=====");
+// One line per record read with problems, so the log says what was lost and why.
+void Report(const char* key, const RecordReading& reading) {
+  if (!reading.unreadable.empty()) {
+    Debug::LogError(std::string("=====Saved record ") + key + " cannot be read (" +
+                    reading.unreadable + "), starting it afresh=====");
+    return;
+  }
+  if (reading.problems.empty()) return;
+  std::string line = std::string("=====Saved record ") + key + " read in part: ";
+  for (std::size_t i = 0; i < reading.problems.size() && i < kProblemsShown; ++i)
+    line += (i ? "; " : "") + reading.problems[i];
+  if (reading.problems.size() > kProblemsShown)
+    line += "; and " + std::to_string(reading.problems.size() - kProblemsShown) + " more";
+  Debug::LogError(line + "=====");
 }
 }  // namespace
 
@@ -56,81 +65,34 @@ const std::vector<std::string>& Datacontroller::ProgressKeys() {
   return keys;
 }
 
-Datacontroller::StoredText Datacontroller::ParseRecordText(const std::string& text,
-                                                           nlohmann::json& parsed,
-                                                           std::string& error) {
-  if (CountsAsEmpty(text)) return StoredText::Empty;
-  parsed = nlohmann::json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) {
-    error = "not JSON";
-    return StoredText::Unreadable;
-  }
-  if (parsed.is_null()) {
-    error = "null";
-    return StoredText::Unreadable;
-  }
-  return StoredText::Read;
-}
-
-bool Datacontroller::ReadShopItems(const nlohmann::json& parsed, std::vector<SaveShop>& items,
-                                   std::string& error) {
-  std::vector<SaveShop> read = items;
-  if (!parsed.is_array()) {
-    error = "expected an array, found " + std::string(parsed.type_name());
-    return false;
-  }
-  if (parsed.size() > read.size()) {
-    error = std::to_string(parsed.size()) + " items stored for a catalogue of " +
-            std::to_string(read.size());
-    return false;
-  }
-  for (std::size_t i = 0; i < parsed.size(); ++i) {
-    const auto& element = parsed[i];
-    if (element.is_null()) continue;
-    SaveShop item;
-    // Built in place: GCC 12 misreports "[" + ... + "]" here at -O3 once inlined.
-    std::string where = std::to_string(i);
-    where.insert(where.begin(), '[');
-    where.push_back(']');
-    if (!FromJson(element, item, error, where)) return false;
-    read[i] = item;
-  }
-  items = std::move(read);
-  return true;
-}
-
 bool Datacontroller::CheckStoredRecord(const std::string& key, const std::string& text,
                                        std::size_t shopSize, std::string& error) {
-  nlohmann::json parsed;
-  const bool isRecord = key == DataParam::SAVEDATA || key == DataParam::SAVESHOP ||
-                        key == DataParam::SAVEMOREGAME || key == DataParam::SAVEPROGRESS;
-  if (!isRecord) return true;
-  switch (ParseRecordText(text, parsed, error)) {
-    case StoredText::Empty:
-      return true;
-    case StoredText::Unreadable:
-      return false;
-    case StoredText::Read:
-      break;
-  }
+  // Read as loading reads it; a record that would lose anything on the way in is refused.
+  RecordReading reading;
   if (key == DataParam::SAVEDATA) {
     wrapple::SaveData record;
-    return FromJson(parsed, record, error);
-  }
-  if (key == DataParam::SAVEMOREGAME) {
+    reading = ReadSaveData(text, record, shopSize);
+  } else if (key == DataParam::SAVEMOREGAME) {
     SaveMoreGame record;
-    return FromJson(parsed, record, error);
-  }
-  if (key == DataParam::SAVEPROGRESS) {
-    // Loading keeps what reads of a damaged record; a file brought in must read whole.
+    reading = wrapple::ReadSaveMoreGame(text, record);
+  } else if (key == DataParam::SAVESHOP) {
+    std::vector<SaveShop> items = NewShopList(shopSize);
+    reading = ReadSaveShop(text, items);
+  } else if (key == DataParam::SAVEPROGRESS) {
     SaveProgress record;
-    std::vector<std::string> problems;
-    ReadProgressRecord(parsed, record, problems);
-    if (!problems.empty()) error = problems.front();
-    return problems.empty();
+    reading = ReadSaveProgress(text, record);
+  } else {
+    return true;  // keys without a record (the language) take any text
   }
-  std::vector<SaveShop> items(shopSize, SaveShop{1, false});
-  return ReadShopItems(parsed, items, error);
+  if (!reading.unreadable.empty()) {
+    error = reading.unreadable;
+    return false;
+  }
+  if (!reading.problems.empty()) {
+    error = reading.problems.front();
+    return false;
+  }
+  return true;
 }
 
 void Datacontroller::Awake() {
@@ -150,6 +112,7 @@ void Datacontroller::Awake() {
   url = urlAdroid;
   urlLevel = urlLevelAndroid;
   wwwLevel = WebRequest::Get(urlLevelAndroid);
+  wwwLevel->maxBodyBytes = kMaxCatalogueBytes;
 }
 
 void Datacontroller::Start() {
@@ -170,19 +133,10 @@ void Datacontroller::LoadAllData() {
   DataParam::lastShowInter = DataParam::beginShowInter = engine().Now();
 }
 
-std::optional<nlohmann::json> Datacontroller::ParseStored(const char* key,
-                                                          const std::string& value) {
-  strDataLoadPref = value;
-  nlohmann::json parsed;
-  std::string error;
-  StoredText read = ParseRecordText(value, parsed, error);
-  if (read == StoredText::Empty) return std::nullopt;
-  if (!parsed.is_discarded()) jData = parsed;
-  if (read == StoredText::Unreadable) {
-    ReportUnreadable(key, error);
-    return std::nullopt;
-  }
-  return parsed;
+void Datacontroller::Took(const char* key, RecordReading reading) {
+  Report(key, reading);
+  if (reading.lossy()) notKept_.insert(key);
+  if (!reading.parsed.is_null()) jData = std::move(reading.parsed);
 }
 
 void Datacontroller::LoadData(const std::string& value) {
@@ -191,99 +145,29 @@ void Datacontroller::LoadData(const std::string& value) {
 }
 
 void Datacontroller::ReadPlayer(const std::string& value) {
-  auto parsed = ParseStored(DataParam::SAVEDATA, value);
-  if (!parsed) return;
-  wrapple::SaveData record;
-  std::string error;
-  if (FromJson(*parsed, record, error))
-    saveData = record;
-  else
-    ReportUnreadable(DataParam::SAVEDATA, error);
+  strDataLoadPref = value;
+  Took(DataParam::SAVEDATA, ReadSaveData(value, saveData, shopData.shopInfo.size()));
 }
 
 void Datacontroller::ReadSaveMoreGame(const std::string& value) {
   Debug::LogError(value);
-  auto parsed = ParseStored(DataParam::SAVEMOREGAME, value);
-  if (!parsed) return;
-  SaveMoreGame record;
-  std::string error;
-  if (FromJson(*parsed, record, error))
-    saveMoreGame = record;
-  else
-    ReportUnreadable(DataParam::SAVEMOREGAME, error);
+  strDataLoadPref = value;
+  Took(DataParam::SAVEMOREGAME, wrapple::ReadSaveMoreGame(value, saveMoreGame));
 }
 
 void Datacontroller::LoadShop(const std::string& value) {
-  saveShop.assign(shopData.shopInfo.size(), SaveShop{1, false});
+  saveShop = NewShopList(shopData.shopInfo.size());
   ReadShop(value);
 }
 
 void Datacontroller::ReadShop(const std::string& value) {
-  // Entries are replaced only once the whole stored array has been read, so a bad element
-  // leaves every entry at its default rather than a mix.
-  if (auto parsed = ParseStored(DataParam::SAVESHOP, value)) {
-    std::string error;
-    if (!ReadShopItems(*parsed, saveShop, error)) ReportUnreadable(DataParam::SAVESHOP, error);
-  }
-  if (!saveShop.empty()) saveShop[0].unlock = true;
-}
-
-void Datacontroller::ReadProgressRecord(const nlohmann::json& parsed, SaveProgress& out,
-                                        std::vector<std::string>& problems) {
-  out = {};
-  if (!parsed.is_object()) {
-    problems.push_back("expected an object, found " + std::string(parsed.type_name()));
-    return;
-  }
-  // Each level's stars stand on their own: one bad entry costs that level its stars, not the
-  // others theirs.
-  if (auto stars = parsed.find("stars"); stars != parsed.end()) {
-    if (!stars->is_array()) {
-      problems.push_back("stars: expected an array, found " + std::string(stars->type_name()));
-    } else {
-      for (std::size_t i = 0; i < stars->size(); ++i) {
-        const auto& entry = (*stars)[i];
-        int earned = 0;
-        if (!entry.is_number_integer()) {
-          problems.push_back("stars[" + std::to_string(i) + "]: expected an integer, found " +
-                             entry.type_name());
-        } else if (entry.get<std::int64_t>() < 0 ||
-                   entry.get<std::int64_t>() > SaveProgress::kMostStars) {
-          problems.push_back("stars[" + std::to_string(i) + "]: " + entry.dump() +
-                             " is not 0 to 3");
-        } else {
-          earned = entry.get<int>();
-        }
-        out.stars.push_back(earned);
-      }
-    }
-  }
-  if (auto seen = parsed.find("seen"); seen != parsed.end()) {
-    if (!seen->is_array()) {
-      problems.push_back("seen: expected an array, found " + std::string(seen->type_name()));
-    } else {
-      for (std::size_t i = 0; i < seen->size(); ++i) {
-        if ((*seen)[i].is_string())
-          out.See((*seen)[i].get<std::string>());
-        else
-          problems.push_back("seen[" + std::to_string(i) + "]: expected a string, found " +
-                             (*seen)[i].type_name());
-      }
-    }
-  }
+  strDataLoadPref = value;
+  Took(DataParam::SAVESHOP, ReadSaveShop(value, saveShop));
 }
 
 void Datacontroller::ReadProgress(const std::string& value) {
   saveProgress = {};
-  auto parsed = ParseStored(DataParam::SAVEPROGRESS, value);
-  if (!parsed) return;
-  std::vector<std::string> problems;
-  ReadProgressRecord(*parsed, saveProgress, problems);
-  if (problems.empty()) return;
-  std::string reason = problems.front();
-  if (problems.size() > 1) reason += " and " + std::to_string(problems.size() - 1) + " more";
-  Debug::LogError(std::string("=====Saved record ") + DataParam::SAVEPROGRESS + " is damaged (" +
-                  reason + "), keeping what reads=====");
+  Took(DataParam::SAVEPROGRESS, ReadSaveProgress(value, saveProgress));
 }
 
 void Datacontroller::SetSaveTemp() {
@@ -306,7 +190,12 @@ void Datacontroller::SaveData() {
   store.SetString(DataParam::SAVEMOREGAME, tempsaveMoreGame);
   store.SetString(DataParam::SAVESHOP, tempsaveShop);
   store.SetString(DataParam::SAVEPROGRESS, tempsaveProgress);
-  if (!store.Save()) Debug::LogError("=====Saving progress failed: " + store.LastError() + "=====");
+  // The store itself reports a failed save; the records stay staged for the next focus loss.
+  if (!store.Save()) return;
+  for (const std::string& key : notKept_)
+    Debug::LogError("=====Saved record " + key +
+                    " written again without what could not be read from it at start-up=====");
+  notKept_.clear();
 }
 
 void Datacontroller::RemoveAdsFunc() {

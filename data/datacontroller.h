@@ -2,12 +2,12 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "data/get_more_game.h"
 #include "data/save_data.h"
-#include "data/save_progress.h"
 #include "data/shop_data.h"
 #include "engine/event.h"
 #include "engine/net/web_request.h"
@@ -102,7 +102,8 @@ class Datacontroller : public Component {
   // The store's keys that hold the player's progress: the saved records, then the language
   // the player chose. Progress export and import carry exactly these.
   static const std::vector<std::string>& ProgressKeys();
-  // Whether the stored text of `key` reads as loading reads it; false with the reason.
+  // Whether the stored text of `key` reads whole as loading reads it (ReadSavedRecords in
+  // data/save_data.h); false with the first thing that would be lost.
   // `shopSize` is the hand-skin catalogue's length. Keys without a record (the language)
   // take any text.
   static bool CheckStoredRecord(const std::string& key, const std::string& text,
@@ -111,22 +112,12 @@ class Datacontroller : public Component {
   // configured one could not be used.
   static ShopData ReadShopCatalogue(const nlohmann::json& shop, std::string& error);
 
-  enum class StoredText { Empty, Unreadable, Read };
-  // Empty: nothing saved yet. Unreadable: `error` says why (`parsed` holds what parsed).
-  static StoredText ParseRecordText(const std::string& text, nlohmann::json& parsed,
-                                    std::string& error);
-  // The stored hand-skin array over `items` (one per catalogue entry): all of it or, with
-  // the reason in `error`, none of it, so a bad element never leaves a mix.
-  static bool ReadShopItems(const nlohmann::json& parsed, std::vector<SaveShop>& items,
-                            std::string& error);
-  // The stored stars and first meetings: what reads goes into `out`, every part that does not
-  // adds its reason to `problems`.
-  static void ReadProgressRecord(const nlohmann::json& parsed, SaveProgress& out,
-                                 std::vector<std::string>& problems);
-
  private:
-  // Parses a stored text; nullopt (and one error line) when it is present but unreadable.
-  std::optional<nlohmann::json> ParseStored(const char* key, const std::string& value);
+  // Logs what a reading lost and keeps its parsed value as the scratch value.
+  void Took(const char* key, RecordReading reading);
+  // Keys whose stored text held more than was read; the next save that lands says so.
+  std::set<std::string> notKept_;
+
   void StartMoreGameFetch();
 
   bool moreGameFetchEnded_ = false;

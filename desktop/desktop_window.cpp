@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "desktop/frame_renderer.h"
 #include "desktop/game_area.h"
@@ -188,6 +188,15 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
   bool minimised = false;
+  // Minimised or behind another window: the game is in the background, as a phone app is
+  // when another app is in front. Leaving that state is the game's return to the foreground.
+  bool focused = true;
+  bool background = false;
+  auto updateBackground = [&] {
+    if (background == (minimised || !focused)) return;
+    background = !background;
+    engine.SetPause(background);
+  };
   FrameRenderer frame(impl_->renderer, engine);
   frame.sprites().SetDiskCache(DataFolder() + "cache/sprites");
   PointerRouter pointer([&engine](PointerEvent e) { engine.QueuePointer(e); });
@@ -287,6 +296,8 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
           switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
               engine.SetFocus(true);
+              focused = true;
+              updateBackground();
               break;
             case SDL_WINDOWEVENT_MOVED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -296,18 +307,20 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
               pointer.Cancel();
               endRelative();
               engine.SetFocus(false);
+              focused = false;
+              updateBackground();
               break;
             case SDL_WINDOWEVENT_MINIMIZED:
               if (minimised) break;
               minimised = true;
-              engine.SetPause(true);
+              updateBackground();
               if (onMinimised) onMinimised(true);
               break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
               if (!minimised) break;
               minimised = false;
-              engine.SetPause(false);
+              updateBackground();
               if (onMinimised) onMinimised(false);
               break;
           }

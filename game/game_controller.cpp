@@ -35,6 +35,7 @@
 namespace wrapple {
 
 Ref<GameController> GameController::instance;
+int GameController::missingLevelsSkipped = 0;
 
 int GameController::ScreenClass(int width, int height) {
   float r = static_cast<float>(width) / static_cast<float>(height);
@@ -169,7 +170,7 @@ void GameController::Loadlevel() {
   int length = CatalogueLength();
   Debug::Log(std::to_string(length - 1) + "  " + std::to_string(save.currentLevel) + "  " +
              std::to_string(save.hightestLevel));
-  if (save.currentLevel > length - 1) {
+  if (save.currentLevel > length - 1 || save.currentLevel < 0) {
     Debug::Log("ve 0");
     save.currentLevel = 0;
   }
@@ -191,6 +192,7 @@ void GameController::Loadlevel() {
         if (GameController* game = self.get()) game->SetLevelText();
       });
     }
+    missingLevelsSkipped = 0;
     _levelmanager->OnStart();
     return;
   }
@@ -199,6 +201,14 @@ void GameController::Loadlevel() {
   if (length == 0) {
     // Nothing to play at all: stay on an empty scene rather than reload it forever.
     Debug::LogError("=====The level catalogue is empty=====");
+    return;
+  }
+  // A catalogue whose every template is missing or refused would skip forever: after one pass
+  // through it the player goes back to the menu instead.
+  if (++missingLevelsSkipped > length) {
+    missingLevelsSkipped = 0;
+    Debug::LogError("=====No level of the catalogue can be loaded, back to the menu=====");
+    engine().LoadScene(kMenuScene);
     return;
   }
   if (save.currentLevel == save.hightestLevel && save.currentLevel < length) ++save.hightestLevel;

@@ -34,6 +34,8 @@ class TextNeedTranslate;
 class GameController : public UIProperties, public DragSurfaceListener {
  public:
   static Ref<GameController> instance;
+  // Missing or refused level templates skipped in a row, across the game scene's reloads.
+  static int missingLevelsSkipped;
 
   GameObject* levelThanksText = nullptr;
   std::vector<const Material*> mats;

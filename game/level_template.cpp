@@ -68,6 +68,23 @@ std::shared_ptr<const LevelTemplates::Entry> Load(Engine& engine, const std::str
 
 }  // namespace
 
+bool LevelTemplateBuilds(Engine& engine, const std::string& path) {
+  if (engine.resources().HasTemplate(path)) return true;
+  if (path.rfind(kLevelFolder, 0) != 0) return false;
+  auto& cache = engine.GetSystem<LevelTemplates>().maps;
+  auto file = engine.resources().FindFile(path, {".tmj"});
+  if (!file) return false;
+  if (auto it = cache.find(*file); it != cache.end())
+    return it->second->parsed.map && it->second->check.error.empty();
+  // Read without logging or keeping it: its lines belong to the moment the level is loaded.
+  std::ifstream in(*file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) return false;
+  LevelMapResult parsed = ParseLevelMap(text.str(), path + ".tmj");
+  return parsed.map && CheckLevelMap(*parsed.map).error.empty();
+}
+
 void RegisterLevelTemplates(Engine& engine) {
   engine.GetSystem<LevelTemplates>();
   engine.resources().AddTemplateLoader(

@@ -40,7 +40,11 @@ constexpr double kSimulatedEpoch = 1767225600.0;
 class JsonLinesSink : public TraceSink {
  public:
   explicit JsonLinesSink(std::ostream& out) : out_(out) {}
-  void Write(const nlohmann::ordered_json& record) override { out_ << record.dump() << '\n'; }
+  // Texts from outside (log lines, stored and downloaded bodies) need not be UTF-8; such bytes
+  // are written as U+FFFD rather than ending the run.
+  void Write(const nlohmann::ordered_json& record) override {
+    out_ << record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  }
 
  private:
   std::ostream& out_;
@@ -163,6 +167,7 @@ nlohmann::ordered_json DumpObjects(Engine& engine, const nlohmann::json& names) 
 bool PrepareStore(const std::string& path, const Scenario& scenario, std::ostream& errors) {
   if (scenario.store.empty()) return true;
   KeyValueStore store;
+  store.SetClock([] { return kSimulatedEpoch; });
   if (!store.Open(path)) {
     errors << "wrapple-sim: cannot open store " << path << ": " << store.LastError() << '\n';
     return false;
@@ -184,6 +189,8 @@ class SimRun {
   // Runs the steps due at `frame`; false when the run must stop (quit, or a step failed).
   bool Step(std::int64_t frame, const nlohmann::json& action) {
     if (action.contains("focus")) engine_.SetFocus(action["focus"].get<bool>());
+    // Sent to the background (true) and back to the foreground (false), as switching apps does.
+    if (action.contains("pause")) engine_.SetPause(action["pause"].get<bool>());
     if (action.contains("online")) engine_.application().SetOnline(action["online"].get<bool>());
     if (action.contains("clock")) engine_.wallClock().Advance(action["clock"].get<double>());
     if (action.contains("dump")) {

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/localization/localization_manager.h"
 #include "engine/localization/localize.h"
+#include "engine/services/outside_services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_draw.h"
 #include "game/game_controller.h"
@@ -183,6 +184,11 @@ TEST_F(TextFitTest, TheMenuAndItsPopups) {
   menu.ShowRemoveAdsPanel();
   Frames(1);
   ExpectEverythingFits("remove ads");
+
+  // The consent form, as the settings' "Ad choices" shows it.
+  engine->GetSystem<OutsideServices>().consent().ShowPrivacyOptionsForm({});
+  Frames(1);
+  ExpectEverythingFits("consent form");
 }
 
 TEST_F(TextFitTest, TheGameSceneAndItsPopups) {

@@ -120,7 +120,7 @@ TEST(ProgressTransferTest, ABadFileIsRefusedWithItsReasonAndChangesNothing) {
       {document(R"({"savedata":"{}","passwords":"x"})"), "\"passwords\""},
       {document(R"({"savedata":{"currentLevel":3}})"), "not the stored text"},
       {document(R"({"savedata":"{\"currentLevel\":\"three\"}"})"), "currentLevel"},
-      {document(R"({"savedata":"{\"currentLevel\":99999999999}"})"), "in range"},
+      {document(R"({"savedata":"{\"currentLevel\":99999999999}"})"), "too large"},
       {document(R"({"savedata":"{oops"})"), "not JSON"},
       {document(R"({"savedata":"null"})"), "null"},
       {document(R"({"savemoregame":"{\"indexClicked\":[\"a\"]}"})"), "indexClicked"},
@@ -140,7 +140,7 @@ TEST(ProgressTransferTest, ABadFileIsRefusedWithItsReasonAndChangesNothing) {
       // Nested deep enough to overflow a recursive reader's stack.
       {std::string(200000, '[') + std::string(200000, ']'), "not a Wrapple progress file"},
       {document(R"({"savedata":")" + std::string(200000, '[') + std::string(200000, ']') + R"("})"),
-       "expected object"},
+       "nested deeper than 64 levels"},
   };
   const auto before = Keys(home);
   const auto filesBefore = Files(dir.path());
