@@ -322,11 +322,69 @@ TEST(NewThingCardTest, EachNewKindHasItsCardOnce) {
 
   // The same level again, on the same store: nothing new, no card.
   scenario["store"].erase("savedata");
-  scenario["steps"] = {State(0.5)};
+  scenario["steps"] = nlohmann::json::array({State(0.5)});
   scenario["until"] = 0.6;
   auto again = testing::RunSim(dir, scenario, store);
   ASSERT_EQ(again.exitCode, 0) << again.traceText;
   EXPECT_EQ(again.OfType("state")[0]["popups"], nlohmann::json::array());
+}
+
+// Every kind of hazard and goal is found in a level that holds it and has its card, the shooter
+// through its bullets and the hidden trap while hidden: each outcome level's own kind is the one
+// left to meet. Its card once; the level played again on the same store shows none.
+TEST(NewThingCardTest, EveryKindIsMetWhereItFirstAppears) {
+  struct Case {
+    const char* outcome;
+    const char* kind;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"win_star", "WinObj", "A star"},
+      {"win_gem_carries_the_character", "WinObj2", "A gem"},
+      {"win_fruit", "WinObj3", "Fruit"},
+      {"lose_normal_spikes", "Normal", "Spikes"},
+      {"lose_trap_display", "TrapDisplay", "Hidden spikes"},
+      {"lose_move_blade", "Move", "A moving saw"},
+      {"lose_move_scale_box", "MoveScaleBox", "A sliding saw"},
+      {"lose_con_lac_pendulum", "ConLac", "A swinging saw"},
+      {"lose_shot", "Shot", "A cannon"},
+      {"lose_laser", "Laser", "A laser"},
+  };
+  const std::vector<std::string> all = {"WinObj",      "WinObj2", "WinObj3",      "Normal",
+                                        "TrapDisplay", "Move",    "MoveScaleBox", "ConLac",
+                                        "Shot",        "Laser"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    std::vector<std::string> others;
+    for (const std::string& kind : all)
+      if (kind != c.kind) others.push_back(kind);
+    nlohmann::json scenario = Load("outcomes/" + std::string(c.outcome) + ".json");
+    scenario["cards"] = true;
+    scenario["store"]["saveprogress"] =
+        nlohmann::json{{"stars", nlohmann::json::array()}, {"seen", others}}.dump();
+    scenario["steps"] = {
+        State(0.5), Tap(1.0, "BtnCardOk"), State(1.2), {{"at", 1.3}, {"quit", true}}};
+    scenario["until"] = 1.4;
+    testing::TempDir dir;
+    const std::string options = "--content-overlay '" + kScenarios +
+                                "/outcomes/content' --store '" +
+                                (dir.path() / "store.db").string() + "'";
+    auto run = testing::RunSim(dir, scenario, options);
+    ASSERT_EQ(run.exitCode, 0) << run.traceText;
+    auto states = run.OfType("state");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0]["popups"], nlohmann::json::array({"NewThingCard_0"}));
+    EXPECT_EQ(states[0]["labels"]["Title"], c.title);
+    EXPECT_EQ(states[1]["popups"], nlohmann::json::array());
+    EXPECT_EQ(states[1]["progress"]["seen"].back(), c.kind);
+
+    scenario["store"] = nlohmann::json::object({{"savedata", scenario["store"]["savedata"]}});
+    scenario["steps"] = nlohmann::json::array({State(0.5)});
+    scenario["until"] = 0.6;
+    auto again = testing::RunSim(dir, scenario, options);
+    ASSERT_EQ(again.exitCode, 0) << again.traceText;
+    EXPECT_EQ(again.OfType("state")[0]["popups"], nlohmann::json::array());
+  }
 }
 
 // Only what is new: with the spikes and the gem met before, the blade's card alone. A run
@@ -345,7 +403,7 @@ TEST(NewThingCardTest, OnlyKindsNotMetAndOnlyWhenAsked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    nlohmann::json scenario = Level(4, {State(0.5)}, 0.6);
+    nlohmann::json scenario = Level(4, nlohmann::json::array({State(0.5)}), 0.6);
     if (!c.cards.is_null()) scenario["cards"] = c.cards;
     scenario["store"]["saveprogress"] = c.seen;
     testing::TempDir dir;
