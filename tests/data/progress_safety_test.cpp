@@ -141,6 +141,7 @@ TEST(ProgressSafetyTest, WritingLessThanWasStoredIsSaid) {
     ASSERT_TRUE(store.Open(path));
     store.SetString("savedata", R"({"currentLevel":12,"hightestLevel":20,"session":"3"})");
     store.SetString("saveshop", R"([{"unlock":true},{"unlock":true},{"unlock":true}])");
+    store.SetString("saveprogress", R"({"stars":[3,"two",1],"seen":["Laser"]})");
     ASSERT_TRUE(store.Save());
   }
   DataLaunch launch(path);
@@ -148,6 +149,8 @@ TEST(ProgressSafetyTest, WritingLessThanWasStoredIsSaid) {
   EXPECT_EQ(launch.dc->saveData.currentLevel, 12);
   EXPECT_EQ(launch.dc->saveData.hightestLevel, 20);
   EXPECT_TRUE(launch.dc->saveShop[1].unlock);
+  EXPECT_EQ(launch.dc->saveProgress.stars, (std::vector<int>{3, 0, 1}));
+  EXPECT_EQ(launch.dc->saveProgress.seen, (std::vector<std::string>{"Laser"}));
   launch.engine->SetFocus(false);
   launch.engine->SetFocus(true);
   launch.engine->SetFocus(false);
@@ -157,6 +160,8 @@ TEST(ProgressSafetyTest, WritingLessThanWasStoredIsSaid) {
   EXPECT_EQ(said, (std::vector<std::string>{
                       "=====Saved record savedata written again without what could not be read "
                       "from it at start-up=====",
+                      "=====Saved record saveprogress written again without what could not be "
+                      "read from it at start-up=====",
                       "=====Saved record saveshop written again without what could not be read "
                       "from it at start-up====="}));
 }
