@@ -57,11 +57,13 @@ void ApplyRemoteValues(const nlohmann::json& values) {
   Config::Read(values, me, "timeDelayShowAds", DataParam::timeDelayShowAds);
   Config::Read(values, me, "onBanner", DataParam::onBanner);
   Config::Read(values, me, "onMrect", DataParam::onMrect);
+  Config::Read(values, me, "onAppOpen", DataParam::onAppOpen);
 }
 
 // The run's launch values as the remote keys they stand for (the positions of the configured
-// defaults: the gap first, the medium rectangle sixth, the banner seventh), so that remote
-// configuration applies them again instead of its own when its values arrive.
+// defaults: the gap first, the app-open switch fifth, the medium rectangle sixth, the banner
+// seventh), so that remote configuration applies them again instead of its own when its values
+// arrive.
 std::map<std::string, std::string> PinnedRemoteValues(Engine& engine,
                                                       const nlohmann::json& values) {
   std::map<std::string, std::string> pinned;
@@ -74,7 +76,7 @@ std::map<std::string, std::string> PinnedRemoteValues(Engine& engine,
   };
   if (!values.is_object()) return pinned;
   for (auto [member, position] :
-       {std::pair{"timeDelayShowAds", 0}, {"onMrect", 5}, {"onBanner", 6}}) {
+       {std::pair{"timeDelayShowAds", 0}, {"onAppOpen", 4}, {"onMrect", 5}, {"onBanner", 6}}) {
     auto it = values.find(member);
     if (it == values.end() || key(position).empty()) continue;
     if (it->is_boolean())
@@ -90,6 +92,13 @@ void InstallAdNetwork(Engine& engine, const LaunchOptions& options) {
   SimulatedAdSettings settings = options.ads.is_null()
                                      ? SimulatedAdSettings::Read(configured)
                                      : SimulatedAdSettings::ReadForRun(configured, options.ads);
+  // The app-open tiers are the game's three configured ad units, in order.
+  const nlohmann::json& launcher = engine.config().Get("AppOpenAdLauncher");
+  for (const char* tier : {"ID1_ANDROID", "ID2_ANDROID", "ID3_ANDROID"}) {
+    std::string unit;
+    Config::Read(launcher, "AppOpenAdLauncher", tier, unit);
+    settings.appOpenUnits.push_back(unit);
+  }
   engine.GetSystem<AdMediation>().Install(
       std::make_unique<SimulatedAdNetwork>(engine, std::move(settings), options.seed));
 }
@@ -106,10 +115,13 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   engineOptions.seed = options.seed;
   engineOptions.wallClockStart = options.wallClockStart;
   engineOptions.trace = options.trace;
+  engineOptions.logSinks = options.logSinks;
   engineOptions.imageDecoder = options.imageDecoder;
   auto engine = std::make_unique<Engine>(std::move(engineOptions));
   engine->config().Merge(options.config);
   ApplyRemoteValues(options.dataParam);
+  bool direct = !options.firstScene.empty() && options.firstScene != kStartupScene;
+  DataParam::newThingCards = options.newThingCards.value_or(!direct);
   InstallAdNetwork(*engine, options);
   Application& app = engine->application();
   app.screenWidth = options.screenWidth;

@@ -3,9 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "desktop/frame_renderer.h"
 #include "desktop/game_area.h"
@@ -130,6 +131,14 @@ Vector2 ToOutput(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
           static_cast<float>(y) * oh / std::max(wh, 1)};
 }
 
+// Window points per output pixel on each axis.
+Vector2 PointsPerPixel(SDL_Window* window, SDL_Renderer* renderer) {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  return {static_cast<float>(ww) / std::max(ow, 1), static_cast<float>(wh) / std::max(oh, 1)};
+}
+
 Vector2 FingerToOutput(SDL_Renderer* renderer, float nx, float ny) {
   int ow = 1, oh = 1;
   SDL_GetRendererOutputSize(renderer, &ow, &oh);
@@ -179,6 +188,15 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
   bool minimised = false;
+  // Minimised or behind another window: the game is in the background, as a phone app is
+  // when another app is in front. Leaving that state is the game's return to the foreground.
+  bool focused = true;
+  bool background = false;
+  auto updateBackground = [&] {
+    if (background == (minimised || !focused)) return;
+    background = !background;
+    engine.SetPause(background);
+  };
   FrameRenderer frame(impl_->renderer, engine);
   frame.sprites().SetDiskCache(DataFolder() + "cache/sprites");
   PointerRouter pointer([&engine](PointerEvent e) { engine.QueuePointer(e); });
@@ -188,23 +206,56 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
     SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
     return GameArea::Fit(w, h);
   };
+  // While the game asks for it, a mouse drag runs on relative motion: the cursor is hidden and
+  // the drag goes on past the window's edge, from a position of our own.
+  bool relative = false;
+  Vector2 dragAt;  // output pixels
+  Vector2 mouseAt;
+  auto endRelative = [&] {
+    if (!relative) return;
+    relative = false;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    Application& app = engine.application();
+    if (app.cursorHome) {
+      GameArea area = areaNow();
+      Vector2 output{app.cursorHome->x + static_cast<float>(area.x),
+                     static_cast<float>(area.y + area.height) - app.cursorHome->y};
+      Vector2 scale = PointsPerPixel(impl_->window, impl_->renderer);
+      SDL_WarpMouseInWindow(impl_->window, static_cast<int>(std::lround(output.x * scale.x)),
+                            static_cast<int>(std::lround(output.y * scale.y)));
+    }
+  };
   while (running) {
     pointer.SetArea(areaNow());
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          if (event.button.button == SDL_BUTTON_LEFT)
-            pointer.Mouse(event.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
-                          ToOutput(impl_->window, impl_->renderer, event.button.x, event.button.y),
-                          event.button.which == SDL_TOUCH_MOUSEID);
+        case SDL_MOUSEBUTTONUP: {
+          if (event.button.button != SDL_BUTTON_LEFT) break;
+          bool up = event.type == SDL_MOUSEBUTTONUP;
+          Vector2 at =
+              relative ? dragAt
+                       : ToOutput(impl_->window, impl_->renderer, event.button.x, event.button.y);
+          mouseAt = at;
+          pointer.Mouse(up ? Kind::Up : Kind::Down, at, event.button.which == SDL_TOUCH_MOUSEID);
+          if (up && event.button.which != SDL_TOUCH_MOUSEID) endRelative();
           break;
-        case SDL_MOUSEMOTION:
-          pointer.Mouse(Kind::Move,
-                        ToOutput(impl_->window, impl_->renderer, event.motion.x, event.motion.y),
-                        event.motion.which == SDL_TOUCH_MOUSEID);
+        }
+        case SDL_MOUSEMOTION: {
+          Vector2 at;
+          if (relative) {
+            Vector2 scale = PointsPerPixel(impl_->window, impl_->renderer);
+            dragAt = dragAt + Vector2{static_cast<float>(event.motion.xrel) / scale.x,
+                                      static_cast<float>(event.motion.yrel) / scale.y};
+            at = dragAt;
+          } else {
+            at = ToOutput(impl_->window, impl_->renderer, event.motion.x, event.motion.y);
+          }
+          mouseAt = at;
+          pointer.Mouse(Kind::Move, at, event.motion.which == SDL_TOUCH_MOUSEID);
           break;
+        }
         case SDL_MOUSEWHEEL: {
           if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
           int x = 0, y = 0;
@@ -245,6 +296,8 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
           switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
               engine.SetFocus(true);
+              focused = true;
+              updateBackground();
               break;
             case SDL_WINDOWEVENT_MOVED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -252,19 +305,22 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
               break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
               pointer.Cancel();
+              endRelative();
               engine.SetFocus(false);
+              focused = false;
+              updateBackground();
               break;
             case SDL_WINDOWEVENT_MINIMIZED:
               if (minimised) break;
               minimised = true;
-              engine.SetPause(true);
+              updateBackground();
               if (onMinimised) onMinimised(true);
               break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
               if (!minimised) break;
               minimised = false;
-              engine.SetPause(false);
+              updateBackground();
               if (onMinimised) onMinimised(false);
               break;
           }
@@ -291,6 +347,11 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
     engine.application().screenWidth = std::max(area.width, 1);
     engine.application().screenHeight = std::max(area.height, 1);
     engine.Frame(dt);
+    // The game took the press as a drag of the hand: hold the mouse from here on.
+    if (!relative && engine.application().capturePointer && pointer.heldByMouse()) {
+      relative = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+      dragAt = mouseAt;
+    }
 
     frame.DrawInArea(area);
     SDL_RenderPresent(impl_->renderer);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/ads_controller.h"
+#include "ads/optinpopup.h"
 #include "data/datacontroller.h"
 #include "engine/check.h"
 #include "engine/engine.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "ui/menu_controller.h"
 #include "ui/music_controller.h"
+#include "ui/ui_properties.h"
 
 namespace wrapple {
 
@@ -91,8 +93,14 @@ void SettingPopUp::CloseMe() {
 
 void SettingPopUp::OnDisable() {
   PopUpProperties::OnDisable();
-  AdsController::ShowNativeAdsCenterd();
-  AdsController::ShowBanner();
+  // The menu's ads come back as they were; the game scene's (the popup opens there from the
+  // pause) without a medium rectangle over the level.
+  if (UIProperties* scene = UIProperties::OfScene(engine())) {
+    scene->ShowScreenAds();
+  } else {
+    AdsController::ShowNativeAdsCenterd();
+    AdsController::ShowBanner();
+  }
 }
 
 void SettingPopUp::BtnMusic() {
@@ -120,6 +128,11 @@ void SettingPopUp::BtnVibra() {
 void SettingPopUp::BtnYoutube() {
   engine().application().OpenURL(linkYoutube);
   Click();
+}
+
+void SettingPopUp::BtnAdChoices() {
+  Click();
+  Optinpopup::ShowAdChoices();
 }
 
 void SettingPopUp::MoveMarkerTo(int index) {

@@ -40,7 +40,11 @@ constexpr double kSimulatedEpoch = 1767225600.0;
 class JsonLinesSink : public TraceSink {
  public:
   explicit JsonLinesSink(std::ostream& out) : out_(out) {}
-  void Write(const nlohmann::ordered_json& record) override { out_ << record.dump() << '\n'; }
+  // Texts from outside (log lines, stored and downloaded bodies) need not be UTF-8; such bytes
+  // are written as U+FFFD rather than ending the run.
+  void Write(const nlohmann::ordered_json& record) override {
+    out_ << record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  }
 
  private:
   std::ostream& out_;
@@ -66,10 +70,9 @@ nlohmann::ordered_json ShownLabels(Engine& engine) {
 
 nlohmann::ordered_json DumpState(Engine& engine) {
   nlohmann::ordered_json state;
-  if (Datacontroller* data = Datacontroller::instance.get())
-    state["save"] = ToJson(data->saveData);
-  else
-    state["save"] = nullptr;
+  Datacontroller* data = Datacontroller::instance.get();
+  state["save"] = data ? ToJson(data->saveData) : nullptr;
+  state["progress"] = data ? ToJson(data->saveProgress) : nullptr;
   nlohmann::ordered_json param;
   param["createLevel"] = ToJson(DataParam::createLevel);
   param["loadDoneLevel"] = DataParam::loadDoneLevel;
@@ -96,7 +99,10 @@ nlohmann::ordered_json DumpState(Engine& engine) {
   if (LevelManager* level = LevelManager::instance.get()) {
     state["level"] = {{"stateLevel", static_cast<int>(level->_stateLevel)},
                       {"lstPiece", level->GetLstPiece()},
-                      {"hint", level->hint && level->hint->gameObject().activeInHierarchy()}};
+                      {"hint", level->hint && level->hint->gameObject().activeInHierarchy()},
+                      {"par", level->parBends},
+                      {"bendsAtLetGo", level->bendsAtLetGo},
+                      {"stars", level->starsEarned}};
   } else {
     state["level"] = nullptr;
   }
@@ -162,6 +168,7 @@ bool PrepareStore(const std::string& path, KeyValueStore::Durability durability,
                   const Scenario& scenario, std::ostream& errors) {
   if (scenario.store.empty()) return true;
   KeyValueStore store;
+  store.SetClock([] { return kSimulatedEpoch; });
   if (!store.Open(path, durability)) {
     errors << "wrapple-sim: cannot open store " << path << ": " << store.LastError() << '\n';
     return false;
@@ -183,6 +190,8 @@ class SimRun {
   // Runs the steps due at `frame`; false when the run must stop (quit, or a step failed).
   bool Step(std::int64_t frame, const nlohmann::json& action) {
     if (action.contains("focus")) engine_.SetFocus(action["focus"].get<bool>());
+    // Sent to the background (true) and back to the foreground (false), as switching apps does.
+    if (action.contains("pause")) engine_.SetPause(action["pause"].get<bool>());
     if (action.contains("online")) engine_.application().SetOnline(action["online"].get<bool>());
     if (action.contains("clock")) engine_.wallClock().Advance(action["clock"].get<double>());
     if (action.contains("dump")) {
@@ -340,6 +349,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.wallClockStart = kSimulatedEpoch;
   launch.trace = &sink;
   launch.firstScene = scenario.start;
+  launch.newThingCards = scenario.cards;
   launch.ads = scenario.ads;
   launch.dataParam = scenario.dataParam;
   launch.screenWidth = scenario.screenWidth;

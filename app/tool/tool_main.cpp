@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
   check->add_flag("--table", table,
                   "One row of difficulty figures per level instead, solving the levels whose "
                   "answer in the cache is stale");
-  check->add_option("--cache", cacheDir, "Where the solver's answers are kept")
-      ->type_name("DIR");
+  check->add_option("--cache", cacheDir, "Where the solver's answers are kept")->type_name("DIR");
 
   int solveNumber = 0;
   std::string outPath;
@@ -132,8 +131,9 @@ int main(int argc, char** argv) {
   contact->add_option("--thumb-width", thumbWidth, "A thumbnail's width in pixels")
       ->type_name("W")
       ->check(CLI::Range(32, 1080));
-  contact->add_option("--cache", sheet.cacheDir,
-                      "The solver's answers: marks a level much easier than the one before")
+  contact
+      ->add_option("--cache", sheet.cacheDir,
+                   "The solver's answers: marks a level much easier than the one before")
       ->type_name("DIR");
 
   std::string events;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/json_input.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -83,8 +84,6 @@ class PlainJsonParser {
   }
 
  private:
-  // Files deeper than this go to the library, which needs no stack for them.
-  static constexpr int kMaxDepth = 64;
   // Longer integers may leave the library's 64-bit integers; they go to it.
   static constexpr std::ptrdiff_t kMaxIntegerDigits = 15;
 
@@ -156,7 +155,8 @@ class PlainJsonParser {
   }
   bool Value(PlainJson& out, int depth) {
     SkipSpace();
-    if (at_ == end_ || depth > kMaxDepth) return false;
+    // The library refuses what nests deeper (a value at the deepest level goes to it too).
+    if (at_ == end_ || depth >= kMaxJsonDepth) return false;
     const char c = *at_;
     if (c == '{') {
       ++at_;
@@ -441,7 +441,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::Read(const std::string& text,
   // again by the JSON library, which says what is wrong.
   try {
     PlainJson root;
-    if (PlainJsonParser(text).Object(root)) {
+    if (text.size() <= JsonInputLimits().maxBytes && PlainJsonParser(text).Object(root)) {
       auto data = std::make_shared<SkeletonData>();
       data->source = source;
       ReadInto(root, *data);
@@ -463,11 +463,14 @@ std::shared_ptr<const SkeletonData> SkeletonData::ReadWithJsonLibrary(const std:
                                                                       const std::string& source,
                                                                       bool& read) {
   read = false;
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
-    Debug::LogError("Skeleton " + source + " is not a JSON object; it shows nothing");
+  std::string error;
+  auto parsed = ParseJsonInput(text, {}, error);
+  if (!parsed || !parsed->is_object()) {
+    Debug::LogError("Skeleton " + source + " is not a JSON object; it shows nothing" +
+                    (parsed ? std::string() : " (" + error + ")"));
     return Empty(source);
   }
+  const nlohmann::json& root = *parsed;
   auto data = std::make_shared<SkeletonData>();
   data->source = source;
   try {

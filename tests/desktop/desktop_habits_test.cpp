@@ -136,5 +136,48 @@ TEST_F(DesktopWindowTest, TheClockStandsStillWhileMinimised) {
   EXPECT_TRUE(Saved());
 }
 
+// Hears the pause changes: paused on leaving for the background, not paused on coming back.
+class PauseRecorder : public Component {
+ public:
+  void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+  std::vector<bool> heard;
+};
+
+TEST_F(DesktopWindowTest, BehindAnotherWindowOrMinimisedTheGameIsAwayUntilItIsInFrontAgain) {
+  using E = SDL_WindowEventID;
+  const struct {
+    const char* name;
+    std::vector<E> events;
+    std::vector<bool> pauses;
+  } cases[] = {
+      {"another window in front, then this one",
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+       {true, false}},
+      {"minimised and restored",
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+        SDL_WINDOWEVENT_FOCUS_GAINED},
+       {true, false}},
+      {"restored after the focus came back",
+       {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
+        SDL_WINDOWEVENT_RESTORED},
+       {true, false}},
+      {"restored but not yet in front",
+       {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED},
+       {true}},
+      {"focus it already had", {SDL_WINDOWEVENT_FOCUS_GAINED}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* recorder = engine->CreateGameObject("Recorder")->AddComponent<PauseRecorder>();
+    for (E id : c.events) PushWindowEvent(id);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    window->Run(*engine);
+    EXPECT_EQ(recorder->heard, c.pauses);
+    engine->DestroyImmediate(&recorder->gameObject());
+  }
+}
+
 }  // namespace
 }  // namespace wrapple

@@ -472,6 +472,10 @@ TEST(SkeletonReadTest, TheFastReadingAgreesWithTheJsonLibraryOnEveryText) {
       std::string(R"({"bones": [{"name": "root"}]})") + '\0',
       std::string(100, '[') + std::string(100, ']'),
       R"({"a":)" + std::string(100, '[') + std::string(100, ']') + "}",
+      // the deepest nesting the library takes, and one more
+      R"({"a":)" + std::string(63, '[') + std::string(63, ']') + "}",
+      R"({"a":)" + std::string(64, '[') + std::string(64, ']') + "}",
+      R"({"a":)" + std::string(63, '[') + "1" + std::string(63, ']') + "}",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 120));
