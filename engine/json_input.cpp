@@ -1,5 +1,6 @@
 #include "engine/json_input.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace wrapple {
@@ -49,6 +50,30 @@ class DepthGauge : public nlohmann::json_sax<nlohmann::json> {
   std::size_t errorAt_ = 0;
 };
 
+// How deep a text nests if it is JSON: its brackets outside strings. Exact for a JSON text; a
+// text it misjudges is not JSON, so it fails to parse (having built no deeper than this says).
+int BracketDepth(std::string_view text) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 int JsonDepth(std::string_view text, int limit) {
@@ -63,6 +88,12 @@ std::optional<nlohmann::json> ParseJsonInput(std::string_view text, const JsonIn
   if (text.size() > limits.maxBytes) {
     error = "larger than " + std::to_string(limits.maxBytes) + " bytes";
     return std::nullopt;
+  }
+  // Most texts nest as deep as allowed at most and parse: they are parsed at once. The gauge
+  // walks the others, which are refused, to say why.
+  if (BracketDepth(text) <= limits.maxDepth) {
+    nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (!parsed.is_discarded()) return parsed;
   }
   DepthGauge gauge(limits.maxDepth);
   if (!nlohmann::json::sax_parse(text.begin(), text.end(), &gauge)) {

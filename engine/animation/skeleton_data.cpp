@@ -239,9 +239,15 @@ std::string Text(const json& object, const char* key, const std::string& where) 
   return v->template get<std::string>();
 }
 
+// The fault's place is put together only when there is a fault: this runs for every key.
 template <class json>
-const json& Expect(const json& value, typename json::value_t type, const std::string& where) {
-  if (value.type() != type) throw BadData(where + " has the wrong kind of value");
+const json& Expect(const json& value, typename json::value_t type, const std::string& where,
+                   const char* more = "", const char* key = nullptr) {
+  if (value.type() != type) {
+    std::string at = where + more;
+    if (key) at += std::string(": \"") + key + "\"";
+    throw BadData(at + " has the wrong kind of value");
+  }
   return value;
 }
 
@@ -250,7 +256,7 @@ template <class json>
 const json* Optional(const json& object, const char* key, typename json::value_t type,
                      const std::string& where) {
   const json* v = Member(object, key);
-  if (v) Expect(*v, type, where + ": \"" + key + "\"");
+  if (v) Expect(*v, type, where, "", key);
   return v;
 }
 
@@ -348,7 +354,7 @@ void ReadCurves(const json& keys, const std::string& where,
                 double& lastTime) {
   Expect(keys, json::value_t::array, where);
   for (const json& k : keys) {
-    Expect(k, json::value_t::object, where + " key");
+    Expect(k, json::value_t::object, where, " key");
     double t = Time(k, where);
     Ease ease = EaseOf(k, where);
     for (auto& [member, curve] : curves) curve->Add({t, Number(k, member, fallback, where), ease});
@@ -391,7 +397,7 @@ SkeletonClip ReadAnimation(const std::string& name, const json& a, const Skeleto
       Expect(keys, json::value_t::array, at);
       const SlotData& slot = data.slots[timeline.slot];
       for (const json& k : keys) {
-        Expect(k, json::value_t::object, at + " key");
+        Expect(k, json::value_t::object, at, " key");
         AttachmentKey key{Time(k, at), Text(k, "attachment", at)};
         if (!key.attachment.empty() && !slot.attachments.count(key.attachment))
           throw BadData(at + ": unknown attachment \"" + key.attachment + "\"");

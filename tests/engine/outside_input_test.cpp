@@ -52,6 +52,13 @@ TEST(JsonInputTest, RefusesWhatIsTooDeepTooLargeOrNotJson) {
       {"invalid UTF-8", "\"\xff\"", 1000, "not JSON (at byte 2)"},
       {"NaN", "[NaN]", 1000, "not JSON (at byte 2)"},
       {"a byte order mark", "\xef\xbb\xbf[1]", 1000, ""},
+      // brackets in texts are not levels, and a quote in a text does not end it
+      {"brackets in a text", R"([")" + std::string(100, '[') + R"("])", 1000, ""},
+      {"closing brackets in a text", R"([")" + std::string(10, ']') + R"(",)" + Nested(64) + "]",
+       1000, "nested deeper than 64 levels"},
+      {"an escaped quote in a text", R"([" \")" + std::string(10, ']') + R"(",)" + Nested(64) + "]",
+       1000, "nested deeper than 64 levels"},
+      {"an escaped backslash ends a text", R"(["\\",)" + Nested(63) + "]", 1000, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
