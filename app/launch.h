@@ -23,10 +23,19 @@ struct LaunchOptions {
   // The backend's decoder for downloaded pictures (none: they never decode).
   std::shared_ptr<const ImageDecoder> imageDecoder;
   std::string firstScene;  // empty: the start-up scene
+  // The simulated ad network. Null: it fills every format as content/config says (the window).
+  // An object: only the formats it names fill, each with its members over the configured
+  // ones, so that a test or a scenario sees no ad it did not ask for.
+  nlohmann::json ads = nlohmann::json::object();
+  // Values set at launch as remote configuration would set them: "timeDelayShowAds",
+  // "onBanner", "onMrect".
+  nlohmann::json dataParam = nlohmann::json::object();
   // The device as the first scene finds it.
   int screenWidth = 1080;
   int screenHeight = 2340;
   bool online = true;
+  // What the run says of the outside services' stand-ins (see services/stand_ins.h).
+  nlohmann::json services = nlohmann::json::object();
   // Runs once the scenes are registered, before the first one opens (tests add templates).
   std::function<void(Engine&)> prepare;
 };

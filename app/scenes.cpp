@@ -1,5 +1,7 @@
 #include "app/scenes.h"
 
+#include "ads/ads_controller.h"
+#include "ads/event_controller.h"
 #include "app/game_scene.h"
 #include "data/data_param.h"
 #include "data/datacontroller.h"
@@ -100,6 +102,12 @@ void BuildLongLivedObjects(Engine& engine) {
                                                   engine.config().Get("ShopData"));
   GameObject* sound = engine.CreateGameObject("MusicController");
   sound->AddComponent<MusicController>()->Configure(engine.config().Get("MusicController"));
+  GameObject* ads = engine.CreateGameObject("AdsController");
+  ads->AddComponent<AdsController>()->Configure(engine.config().Get("AdsController"));
+  // Starts the analytics service once per launch and stays until its values are applied.
+  GameObject* events = engine.CreateGameObject("EventController");
+  events->AddComponent<EventController>()->Configure(engine.config().Get("EventController"));
+  engine.DontDestroyOnLoad(events);
 }
 
 void OpenSceneDirectly(Engine& engine, const std::string& scene) {
@@ -113,14 +121,18 @@ void OpenSceneDirectly(Engine& engine, const std::string& scene) {
   DataParam::LoadInfoLevel();
   // No first loading bar: no time for the promoted games either.
   if (Datacontroller* data = Datacontroller::instance.get()) data->EndMoreGameFetch();
+  // ... and the ad service had the loading screen's time to start.
+  if (AdsController* ads = AdsController::instance.get()) ads->StartService();
   engine.OpenFirstScene(scene);
 }
 
 void ResetProcessStatics() {
   DataParam::ResetForLaunch();
   LoadingPanel::showOpenAds = false;
+  AppOpenAdManager::ResumeFromAds = false;
   MenuController::stateUI = 0;
   MenuController::checkSession = false;
+  EventController::ResetForLaunch();
   Datacontroller::calculate = false;
 }
 

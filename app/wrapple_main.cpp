@@ -16,6 +16,7 @@ int main() {
   options.contentRoots = {wrapple::DefaultContentDir()};
   options.storePath = wrapple::DesktopWindow::DataFolder() + "store.sqlite3";
   options.imageDecoder = std::make_shared<wrapple::SdlImageDecoder>();
+  options.ads = nullptr;  // the simulated network fills every format as configured
   auto engine = wrapple::LaunchGame(options);
   engine->logger().AddSink([](wrapple::LogLevel level, const std::string& text) {
     std::cerr << "[" << wrapple::LogLevelName(level) << "] " << text << '\n';

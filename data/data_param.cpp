@@ -19,8 +19,16 @@ int DataParam::typeScreen = 0;
 int DataParam::countHint = 0;
 bool DataParam::ShowAppOpenFirstTimeOpenGame = false;
 int DataParam::levelHintOrSkip = 0;
+bool DataParam::displayBtnShop = false;
+std::optional<std::string> DataParam::test_native_ads;
+bool DataParam::onAppOpen = false;
 double DataParam::lastShowInter = 0;
 double DataParam::beginShowInter = 0;
+bool DataParam::onBanner = false;
+bool DataParam::onMrect = false;
+float DataParam::timeDelayShowAds = 0;
+int DataParam::countShowInter = 0;
+int DataParam::countShowVideo = 0;
 
 bool IsEmptyCatalogueText(const std::string& text) {
   return text.empty() || text == "\"\"" || text == "[]";
@@ -93,6 +101,9 @@ void DataParam::ResetForLaunch() {
   loadDoneLevel = false;
   opengamebegin = false;
   warningInternetRunTime = false;
+  displayBtnShop = false;
+  test_native_ads.reset();
+  onAppOpen = false;
   isDrag = false;
   isDone = 0;
   typeScreen = 0;
@@ -101,6 +112,11 @@ void DataParam::ResetForLaunch() {
   ShowAppOpenFirstTimeOpenGame = false;
   lastShowInter = 0;
   beginShowInter = 0;
+  onBanner = false;
+  onMrect = false;
+  timeDelayShowAds = 0;
+  countShowInter = 0;
+  countShowVideo = 0;
 }
 
 }  // namespace wrapple

@@ -41,10 +41,24 @@ class DataParam {
 
   // Remote switch: the no-network warning opens by itself while the device is offline.
   static bool warningInternetRunTime;
+  // Remote switches of the banner and the medium rectangle; off until remote values arrive.
+  static bool onBanner;
+  static bool onMrect;
+  // Remote values that nothing in the game reads, kept as remote configuration sets them.
+  static bool displayBtnShop;
+  static std::optional<std::string> test_native_ads;
+  // Remote switch of the app-open ads.
+  static bool onAppOpen;
 
-  // Interstitial pacing clock, wall-clock seconds.
+  // Interstitial pacing clock, wall-clock seconds: the latest ad break, and the start of the
+  // current gap (the last interstitial's close, or the launch).
   static double lastShowInter;
   static double beginShowInter;
+  // The gap an interstitial waits for, in seconds; from remote configuration, 0 until then.
+  static float timeDelayShowAds;
+  // Interstitials displayed and rewarded videos watched to the reward in this run.
+  static int countShowInter;
+  static int countShowVideo;
 
   // Chooses the catalogue for the run: the remote text when it arrived and reads as a
   // catalogue, otherwise the shipped one.

@@ -179,6 +179,14 @@ void Datacontroller::RemoveAdsFunc() {
   adsRemoved.Invoke();
 }
 
+void Datacontroller::ShowInter() {
+  if (saveData.removeAds) return;
+  DataParam::lastShowInter = engine().Now();
+  // A clock set backwards makes the gap negative: no ad until it has caught up.
+  double gap = DataParam::lastShowInter - DataParam::beginShowInter;
+  if (gap > static_cast<double>(DataParam::timeDelayShowAds)) interBreak.Invoke();
+}
+
 Routine Datacontroller::WaitForRequestLevel(std::shared_ptr<WebRequest> www) {
   co_await www->SendWebRequest();
   if (www->isNetworkError || www->isHttpError) {

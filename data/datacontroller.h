@@ -82,9 +82,11 @@ class Datacontroller : public Component {
   // Ads become removed for good; the screens that show ad buttons or the banner hear of it.
   void RemoveAdsFunc();
   Event<> adsRemoved;
-  // The interstitial pacing gate of the next, replay and back buttons. No ad service is
-  // connected yet, so it lets every button through without an ad.
-  void ShowInter() {}
+  // The interstitial pacing gate of the next, replay and back buttons: an ad break passes once
+  // more than the gap has gone by since the last interstitial closed (or the launch), and then
+  // `interBreak` lets the ad controller offer an interstitial.
+  void ShowInter();
+  Event<> interBreak;
 
   // Fetches the remote level catalogue once; the loading screen decides whether it is used.
   Routine WaitForRequestLevel(std::shared_ptr<WebRequest> www);

@@ -40,9 +40,7 @@ int GameController::ScreenClass(int width, int height) {
 }
 
 std::string GameController::ZeroPrefix(int number) {
-  if (number <= 9) return "00";
-  if (number <= 99) return "0";
-  return "";
+  return EventController::ZeroPrefix(number);
 }
 
 int GameController::CatalogueLength() const {
@@ -266,7 +264,7 @@ void GameController::BtnHint() {
   if (CheckInterNet()) {
     WarnOffline();
   } else {
-    AdsController::ShowVideo([this] { EventHint(); }, "hint");
+    AdsController::ShowVideo({*this, [this] { EventHint(); }}, "hint");
   }
   EventController::FOLLOW_BUTTON_GAMEPLAY("hint");
 }
@@ -291,7 +289,7 @@ void GameController::BtnSkip(const std::string& name) {
     WarnOffline();
   } else {
     if (_musiccontrol) _musiccontrol->SoundClickButton();
-    AdsController::ShowVideo([this] { EventSkipLevel(); }, name);
+    AdsController::ShowVideo({*this, [this] { EventSkipLevel(); }}, name);
   }
   EventController::FOLLOW_BUTTON_GAMEPLAY(name);
 }

@@ -94,7 +94,7 @@ class GameController : public UIProperties, public DragSurfaceListener {
   bool CheckPanelActive() const;
   int CheckScreen();
   void Vibrate();
-  void SetHand();
+  void SetHand() override;
   void FirstOpenWin();
   void FirstOpenLose();
   void Loadlevel();

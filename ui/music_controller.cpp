@@ -1,5 +1,6 @@
 #include "ui/music_controller.h"
 
+#include "ads/ads_controller.h"
 #include "ads/event_controller.h"
 #include "data/datacontroller.h"
 #include "engine/audio/clip_library.h"
@@ -74,6 +75,22 @@ void MusicController::Awake() {
   }
   instance = MakeRef(this);
   engine().DontDestroyOnLoad(&gameObject());
+  // Quiet while a full-screen ad is on screen; the player's settings come back after it.
+  AdsController::fullScreenAdStarted.Add(*this, [this](AdFormat) {
+    MuteAllMusic();
+    MuteAllSound();
+  });
+  AdsController::fullScreenAdEnded.Add(*this, [this](AdFormat format, FullScreenAdEnd) {
+    // An interstitial gives the music back first, a rewarded video its sounds first, whether
+    // the ad closed or failed to display.
+    if (format == AdFormat::Interstitial) {
+      ChangeSettingMusic();
+      ChangeSettingSound();
+    } else {
+      ChangeSettingSound();
+      ChangeSettingMusic();
+    }
+  });
 }
 
 void MusicController::Start() {

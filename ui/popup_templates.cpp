@@ -51,8 +51,8 @@ void RegisterPopupTemplates(Engine& engine) {
   RegisterSettingTemplate(engine);
   RegisterRatingTemplate(engine);
   RegisterIntroTemplates(engine);
-  RegisterPlainPopup<ShopPanel>(engine, "ShopPanel_0", "shop");
-  RegisterPlainPopup<RemoveAdsPopUp>(engine, "RemoveAdsPopUp_0", "removeads");
+  RegisterShopTemplate(engine);
+  RegisterRemoveAdsTemplate(engine);
 }
 
 }  // namespace wrapple

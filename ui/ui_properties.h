@@ -41,6 +41,8 @@ class UIProperties : public Component {
   virtual void ThankForRating() { ReportNoThanks(); }
   static void ReportNoThanks();
   virtual void OnWarningInternetClosed() {}
+  // The shop's use button: the scene's hand takes the skin now in use.
+  virtual void SetHand() {}
   // The controller of the scene in play, if any.
   static UIProperties* OfScene(Engine& engine);
 

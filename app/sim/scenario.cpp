@@ -10,6 +10,48 @@ const std::set<std::string> kActions = {"focus", "online", "clock",      "quit",
                                         "dump",  "press",  "move",       "release",
                                         "drag",  "tap",    "screenshot", "type_text"};
 const std::set<std::string> kDumps = {"state", "rope"};
+
+// "services": {"analytics": {"status": "available"|"missing"},
+//              "remote": {"values": {KEY: "TEXT"...} | null, "fail": bool}}
+std::string CheckServices(const nlohmann::json& services) {
+  if (!services.is_object()) return "services is not an object";
+  if (services.contains("analytics")) {
+    const auto& a = services["analytics"];
+    if (!a.is_object()) return "services.analytics is not an object";
+    if (a.contains("status") && a["status"] != "available" && a["status"] != "missing")
+      return "services.analytics.status is neither \"available\" nor \"missing\"";
+  }
+  if (services.contains("remote")) {
+    const auto& r = services["remote"];
+    if (!r.is_object()) return "services.remote is not an object";
+    if (r.contains("fail") && !r["fail"].is_boolean())
+      return "services.remote.fail is not true or false";
+    if (r.contains("values") && !r["values"].is_null()) {
+      if (!r["values"].is_object()) return "services.remote.values is neither an object nor null";
+      for (auto& [key, value] : r["values"].items())
+        if (!value.is_string()) return "services.remote.values." + key + " is not a text";
+    }
+  }
+  return "";
+}
+
+const std::set<std::string> kAdFormats = {"banner", "interstitial", "rewarded", "mrec"};
+const std::set<std::string> kDataParams = {"timeDelayShowAds", "onBanner", "onMrect"};
+
+// An object whose members are all among `known`; the first stranger is named in `error`.
+bool OnlyKnownMembers(const nlohmann::json& value, const char* what,
+                      const std::set<std::string>& known, std::string& error) {
+  if (!value.is_object()) {
+    error = std::string("\"") + what + "\" is not an object";
+    return false;
+  }
+  for (auto& [key, member] : value.items())
+    if (!known.count(key)) {
+      error = std::string("\"") + what + "\" has no member \"" + key + "\"";
+      return false;
+    }
+  return true;
+}
 }  // namespace
 
 std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& error) {
@@ -38,6 +80,26 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
       for (auto& [key, value] : json.at("store").items())
         s.store.emplace_back(key, value.get<std::string>());
     if (json.contains("start")) s.start = json.at("start").get<std::string>();
+    if (json.contains("services")) {
+      s.services = json.at("services");
+      if (std::string why = CheckServices(s.services); !why.empty()) {
+        error = why;
+        return std::nullopt;
+      }
+    }
+    if (json.contains("ads")) {
+      s.ads = json.at("ads");
+      if (!OnlyKnownMembers(s.ads, "ads", kAdFormats, error)) return std::nullopt;
+      for (auto& [format, settings] : s.ads.items())
+        if (!settings.is_object()) {
+          error = "\"ads\": the settings of \"" + format + "\" are not an object";
+          return std::nullopt;
+        }
+    }
+    if (json.contains("dataParam")) {
+      s.dataParam = json.at("dataParam");
+      if (!OnlyKnownMembers(s.dataParam, "dataParam", kDataParams, error)) return std::nullopt;
+    }
     if (json.contains("until")) s.until = json.at("until").get<double>();
     if (json.contains("steps")) {
       for (const auto& step : json.at("steps")) {

@@ -23,6 +23,12 @@ struct Scenario {
   nlohmann::json config = nlohmann::json::object();
   std::vector<std::pair<std::string, std::string>> store;
   std::string start;
+  // What the outside services' stand-ins do this run (services/stand_ins.h), checked here.
+  nlohmann::json services = nlohmann::json::object();
+  // The simulated ad network's formats that fill, each with its settings ("ads"), and values set
+  // at launch as remote configuration would set them ("dataParam").
+  nlohmann::json ads = nlohmann::json::object();
+  nlohmann::json dataParam = nlohmann::json::object();
   std::vector<Step> steps;  // in time order
   double until = 30;
 };

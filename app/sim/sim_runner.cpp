@@ -71,7 +71,15 @@ nlohmann::ordered_json DumpState(Engine& engine) {
   param["jsonError"] = DataParam::jsonError;
   param["wwwLevel"] = DataParam::wwwLevel ? nlohmann::ordered_json(*DataParam::wwwLevel) : nullptr;
   param["opengamebegin"] = DataParam::opengamebegin;
+  param["countHint"] = DataParam::countHint;
+  param["levelHintOrSkip"] = DataParam::levelHintOrSkip;
+  param["countShowInter"] = DataParam::countShowInter;
+  param["countShowVideo"] = DataParam::countShowVideo;
+  param["timeDelayShowAds"] = DataParam::timeDelayShowAds;
+  param["onBanner"] = DataParam::onBanner;
+  param["onMrect"] = DataParam::onMrect;
   state["dataParam"] = param;
+  state["timeScale"] = engine.time().timeScale;
   state["scene"] = engine.activeSceneName();
   if (Camera* camera = Camera::Main(engine)) {
     Vector3 p = camera->transform().position();
@@ -285,9 +293,12 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.wallClockStart = kSimulatedEpoch;
   launch.trace = &sink;
   launch.firstScene = scenario.start;
+  launch.ads = scenario.ads;
+  launch.dataParam = scenario.dataParam;
   launch.screenWidth = scenario.screenWidth;
   launch.screenHeight = scenario.screenHeight;
   launch.online = scenario.online;
+  launch.services = scenario.services;
   launch.imageDecoder = std::make_shared<SdlImageDecoder>();
   auto engine = LaunchGame(launch);
   engine->application().SetUrlOpener([](const std::string&) { return true; });

@@ -10,7 +10,7 @@
 
 #include "app/tool/check_levels.h"
 #include "app/tool/level_shot.h"
-#include "desktop/font_cache.h"
+#include "app/tool/sheet.h"
 #include "engine/log.h"
 #include "game/level_check.h"
 
@@ -26,65 +26,6 @@ constexpr SDL_Color kNumber{0xff, 0xff, 0xff, 0xff};
 constexpr SDL_Color kMapName{0xa0, 0xa0, 0xa8, 0xff};
 constexpr SDL_Color kErrorText{0xff, 0x70, 0x60, 0xff};
 constexpr SDL_Color kWarningMark{0xff, 0xc8, 0x40, 0xff};
-
-// The sheet being drawn: an offscreen surface with a software renderer over it.
-class Sheet {
- public:
-  Sheet(int width, int height)
-      : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)),
-        renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr),
-        fonts_(renderer_, logger_) {
-    if (!renderer_) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    Fill({0, 0, width, height}, kBackground);
-  }
-  ~Sheet() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  Sheet(const Sheet&) = delete;
-  Sheet& operator=(const Sheet&) = delete;
-
-  bool ok() const { return renderer_ != nullptr; }
-
-  void Fill(SDL_Rect r, SDL_Color c) {
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer_, &r);
-  }
-
-  bool Picture(const std::string& png, SDL_Rect at) {
-    SDL_Surface* image = IMG_Load(png.c_str());
-    if (!image) return false;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, image);
-    SDL_FreeSurface(image);
-    if (!texture) return false;
-    SDL_RenderCopy(renderer_, texture, nullptr, &at);
-    SDL_DestroyTexture(texture);
-    return true;
-  }
-
-  // Text from (x, y), or right-aligned to x when `right`; returns its width.
-  int Text(const std::string& text, int size, int x, int y, SDL_Color c, int wrap = 0,
-           bool right = false) {
-    const FontCache::Label* label = fonts_.Get(text, size, wrap, FontCache::Align::Left);
-    if (!label) return 0;
-    SDL_SetTextureColorMod(label->texture, c.r, c.g, c.b);
-    SDL_Rect r{right ? x - label->width : x, y, label->width, label->height};
-    SDL_RenderCopy(renderer_, label->texture, nullptr, &r);
-    return label->width;
-  }
-
-  bool Save(const std::string& path) {
-    SDL_RenderFlush(renderer_);
-    return IMG_SavePNG(surface_, path.c_str()) == 0;
-  }
-
- private:
-  Logger logger_;
-  SDL_Surface* surface_;
-  SDL_Renderer* renderer_;
-  FontCache fonts_;
-};
 
 // A folder for the thumbnails, removed with the sheet's drawing.
 struct ScratchDir {
@@ -111,7 +52,7 @@ int ContactSheetCommand(const std::string& pngPath, const ContactSheetOptions& o
   int columns = std::clamp(options.columns, 1, count);
   int rows = (count + columns - 1) / columns;
   int cellW = options.thumbWidth + kGap, cellH = options.thumbHeight + kLabelHeight + kGap;
-  Sheet sheet(columns * cellW + kGap, rows * cellH + kGap);
+  Sheet sheet(columns * cellW + kGap, rows * cellH + kGap, kBackground);
   if (!sheet.ok()) {
     errors << pngPath << ": no picture of that size: " << SDL_GetError() << '\n';
     return 1;

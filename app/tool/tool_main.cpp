@@ -8,6 +8,7 @@
 #include "app/launch.h"
 #include "app/tool/check_levels.h"
 #include "app/tool/contact_sheet.h"
+#include "app/tool/funnel.h"
 #include "app/tool/level_shot.h"
 #include "game/create_json_for_level.h"
 
@@ -21,7 +22,8 @@ int Usage() {
          "  render-level N OUT.png [--size WxH]\n"
          "                                    level N (from 1) at its start, with its hint line\n"
          "  contact-sheet OUT.png [--columns C] [--thumb-width W]\n"
-         "                                    every level as a labelled thumbnail\n";
+         "                                    every level as a labelled thumbnail\n"
+         "  funnel EVENTS.jsonl [OUT.png]     per level: starts, wins, losses, hints, skips\n";
   return 2;
 }
 
@@ -104,6 +106,9 @@ int main(int argc, char** argv) {
     if (!number) return Usage();
     return wrapple::RenderLevelShot(*number, positional[1], shot, std::cerr) ? 0 : 1;
   }
+  if (command == "funnel" && (positional.size() == 1 || positional.size() == 2))
+    return wrapple::FunnelCommand(positional[0], positional.size() == 2 ? positional[1] : "",
+                                  std::cout, std::cerr);
   if (command == "contact-sheet" && positional.size() == 1)
     return wrapple::ContactSheetCommand(positional[0], sheet, std::cerr);
   return Usage();

@@ -120,8 +120,8 @@ TEST_F(GameSceneTest, RemovingAdsInALevelHidesTheBannerAndTheShopButton) {
   Datacontroller::instance->RemoveAdsFunc();
   EXPECT_TRUE(save().removeAds);
   EXPECT_FALSE(button->activeSelf());
-  EXPECT_EQ(trace.OfType("ad").size(), 1u);
-  EXPECT_EQ(trace.OfType("ad")[0]["op"], "hide_banner");
+  // The medium rectangle goes too: the popup that removed ads may have shown one.
+  EXPECT_EQ(trace.AdOps(), (std::vector<std::string>{"hide_mrec", "hide_banner"}));
 }
 
 TEST_F(GameSceneTest, WinningUnlocksOnceHoweverOftenItIsAsked) {

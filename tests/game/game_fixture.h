@@ -30,12 +30,17 @@ class GameSceneTest : public ::testing::Test {
  protected:
   void Launch(int levels, const std::string& savedata, std::vector<int> missing = {},
               int width = 1080, int height = 2340) {
-    LaunchOptions options = TestLaunchOptions(content, levels, 101, kGameScene, trace);
+    LaunchOptions options =
+        TestLaunchOptions(content, levels, shippedLevels ? 1 : 101, kGameScene, trace);
     options.screenWidth = width;
     options.screenHeight = height;
+    options.ads = ads;
+    options.dataParam = dataParam;
+    options.wallClockStart = wallClockStart;
     options.prepare = [levels, missing, savedata, this](Engine& e) {
       e.store().SetString("savedata", savedata);
-      for (int i = 1; i <= levels; ++i)
+      for (auto& [key, value] : moreStore) e.store().SetString(key, value);
+      for (int i = 1; i <= levels && !shippedLevels; ++i)
         if (std::find(missing.begin(), missing.end(), i) == missing.end())
           e.resources().RegisterTemplate(
               "AllLevel/level" + std::to_string(100 + i),
@@ -82,6 +87,15 @@ class GameSceneTest : public ::testing::Test {
   LevelManager& level() { return *LevelManager::instance; }
   SaveData& save() { return Datacontroller::instance->saveData; }
 
+  // The simulated ad network's formats that fill, and launch values of DataParam (see
+  // LaunchOptions).
+  nlohmann::json ads = nlohmann::json::object();
+  nlohmann::json dataParam = nlohmann::json::object();
+  double wallClockStart = -1;  // < 0: the system clock
+  // The shipped level maps from level 1 on, with their characters, instead of the test levels.
+  bool shippedLevels = false;
+  // Stored keys besides "savedata", as an earlier run left them.
+  std::vector<std::pair<std::string, std::string>> moreStore;
   TempDir content;
   TraceCapture trace;
   std::unique_ptr<Engine> engine;

@@ -29,12 +29,13 @@ nlohmann::json UnlockPlayAndComeBack() {
           {"until", 19.0}};
 }
 
-// The ad operations between the scene switches, as "op" or "op:position".
+// The ad controller's operations between the scene switches, as "op" or "op:position"; the
+// network's own records (those with a format) are left out.
 std::vector<std::vector<std::string>> AdsPerScene(const testing::SimResult& run) {
   std::vector<std::vector<std::string>> perScene;
   for (auto& r : run.records) {
     if (r["type"] == "scene") perScene.emplace_back();
-    if (r["type"] != "ad" || perScene.empty()) continue;
+    if (r["type"] != "ad" || r.contains("format") || perScene.empty()) continue;
     perScene.back().push_back(
         r["op"].get<std::string>() +
         (r.contains("position") ? ":" + r["position"].get<std::string>() : ""));

@@ -24,12 +24,22 @@ class TraceCapture : public TraceSink {
     for (auto& r : OfType("log")) out.push_back(r["text"].get<std::string>());
     return out;
   }
-  // The ad calls in order, as "op" or "op:position" for the medium rectangle.
+  // The game's calls of the ad controller in order, as "op" or "op:position" for the medium
+  // rectangle (the ad network's own records, which name a format, are left out).
   std::vector<std::string> AdOps() const {
     std::vector<std::string> out;
     for (auto& r : OfType("ad"))
-      out.push_back(r["op"].get<std::string>() +
-                    (r.contains("position") ? ":" + r["position"].get<std::string>() : ""));
+      if (!r.contains("format"))
+        out.push_back(r["op"].get<std::string>() +
+                      (r.contains("position") ? ":" + r["position"].get<std::string>() : ""));
+    return out;
+  }
+  // The ad network's calls and notifications in order, as "op:format".
+  std::vector<std::string> NetworkOps() const {
+    std::vector<std::string> out;
+    for (auto& r : OfType("ad"))
+      if (r.contains("format"))
+        out.push_back(r["op"].get<std::string>() + ":" + r["format"].get<std::string>());
     return out;
   }
   bool HasLogContaining(const std::string& part) const {

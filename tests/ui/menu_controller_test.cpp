@@ -154,7 +154,7 @@ TEST_F(MenuTest, AdsRemovedWhileTheMenuIsOpenHideAtOnce) {
   trace.records.clear();
   Datacontroller::instance->RemoveAdsFunc();
   EXPECT_TRUE(save().removeAds);
-  EXPECT_EQ(trace.AdOps(), std::vector<std::string>{"hide_banner"});
+  EXPECT_EQ(trace.AdOps(), (std::vector<std::string>{"hide_mrec", "hide_banner"}));
   EXPECT_FALSE(menu().btnRemoveAds->activeSelf());
   ASSERT_NE(menu().selectLevel->btnRemoveAds, nullptr);
   EXPECT_FALSE(menu().selectLevel->btnRemoveAds->activeSelf()) << "the grid's own button";

@@ -332,8 +332,11 @@ TEST_F(MoreGameTest, WithNoAddressNothingIsFetchedShownOrLogged) {
   Serve({{1, "/icon/ff0000.svg"}});
   Launch({}, "");
   for (auto& r : trace.OfType("http")) EXPECT_EQ(r["url"], "") << "only the catalogue's";
-  EXPECT_EQ(trace.Logs(), (std::vector<std::string>{"", "======WWW Error Level: Empty address",
-                                                    "=======Load info level from local:t"}));
+  EXPECT_EQ(trace.Logs(),
+            (std::vector<std::string>{
+                "", "========= onAppOpen, onMrect, onBanner: True,  True,  True",
+                "======WWW Error Level: Empty address", "=======Load info level from local:t"}))
+      << "the start-up's own lines, remote configuration's among them";
   EXPECT_EQ(MenuCell(), "");
 }
 

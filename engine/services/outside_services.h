@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/engine_system.h"
+#include "engine/services/analytics_service.h"
+
+namespace wrapple {
+
+class Engine;
+
+// The outside services of this run, as the backend provides them (stand-ins on the desktop and
+// in the headless runner, a phone's adapters there). A run that provides none gets services
+// that report themselves unavailable and send nothing.
+class OutsideServices : public EngineSystem {
+ public:
+  explicit OutsideServices(Engine& engine);
+  ~OutsideServices() override;
+
+  AnalyticsService& analytics() { return *analytics_; }
+  AttributionService& attribution() { return *attribution_; }
+  void SetAnalytics(std::unique_ptr<AnalyticsService> service);
+  void SetAttribution(std::unique_ptr<AttributionService> service);
+
+  // Runs `work` on the main thread at the start of the next frame: how a service delivers a
+  // completion that must not come from inside the call that asked for it.
+  void Post(std::function<void()> work);
+  void OnFrameStart(Engine& engine) override;
+
+ private:
+  std::unique_ptr<AnalyticsService> analytics_;
+  std::unique_ptr<AttributionService> attribution_;
+  std::vector<std::function<void()>> posted_;
+};
+
+}  // namespace wrapple
