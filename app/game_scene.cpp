@@ -59,6 +59,21 @@ class SkyBackdrop : public Component {
   }
 };
 
+// At a result the gameplay bars leave by the nearest edge, the top bar up and the bottom bar
+// down, by the animated "leave" distance in UI units; neither crosses the level on its way.
+class BarsLeave : public Component, public AnimationEventReceiver {
+ public:
+  RectTransform* top = nullptr;
+  RectTransform* bottom = nullptr;
+
+  void RegisterAnimationEvents(AnimationEventTable& table) override {
+    table.AddProperty("leave", [this](float distance) {
+      if (top) top->SetAnchoredPosition({0, distance});
+      if (bottom) bottom->SetAnchoredPosition({0, -distance});
+    });
+  }
+};
+
 TextNeedTranslate* Translated(Text* text) {
   auto* t = text->gameObject().AddComponent<TextNeedTranslate>();
   t->text = text;
@@ -124,33 +139,40 @@ void BuildGameScene(Engine& engine) {
   BuildDragSurface(engine, canvas->transform());
   GameObject* gameplay = engine.CreateGameObject("UI_Gameplay", &canvas->transform());
   ui::Stretch(*gameplay);
+  GameObject* topBar = engine.CreateGameObject("TopBar", &gameplay->transform());
+  GameObject* bottomBar = engine.CreateGameObject("BottomBar", &gameplay->transform());
+  auto* bars = gameplay->AddComponent<BarsLeave>();
+  bars->top = &ui::Stretch(*topBar);
+  bars->bottom = &ui::Stretch(*bottomBar);
   auto* controller = engine.CreateGameObject("GameController")->AddComponent<GameController>();
   GameController& gc = *controller;
   // After the controller, so the sky follows the camera in the frame the zoom moves it.
   GameObject* backdrop = engine.CreateGameObject("Backdrop");
-  backdrop->transform().localPosition = {0, 0, 5};
+  backdrop->transform().SetLocalPosition({0, 0, 5});
   auto* sky = backdrop->AddComponent<SpriteRenderer>();
   sky->sprite = "art/ui/loading_bg.svg";
   sky->size = SkyBackdrop::kSize;
   sky->sortingOrder = -100;
   backdrop->AddComponent<SkyBackdrop>()->sky = sky;
 
-  Text* label = ui::AddText(engine, gameplay->transform(), "TxtCrrLevel", "level xx", 70, kWhite,
+  Text* label = ui::AddText(engine, topBar->transform(), "TxtCrrLevel", "level xx", 70, kWhite,
                             {0.5f, 1.0f}, {700, 120}, {0, -110});
   label->gameObject().AddComponent<Shadow>()->effectColor = {0.05f, 0.2f, 0.45f, 0.6f};
   gc.txtCrrLevel = Translated(label);
   gc.btnHint =
-      ui::AddButton(engine, gameplay->transform(), "BtnHint", "art/ui/button_orange.svg", "hint",
+      ui::AddButton(engine, bottomBar->transform(), "BtnHint", "art/ui/button_orange.svg", "hint",
                     {0.25f, 0.0f}, {380, 140}, {0, 130}, "BtnHint", [&gc] { gc.BtnHint(); });
   gc.btnSkip = ui::AddButton(
-      engine, gameplay->transform(), "BtnSkipGameplay", "art/ui/button_blue.svg", "skip",
+      engine, bottomBar->transform(), "BtnSkipGameplay", "art/ui/button_blue.svg", "skip",
       {0.75f, 0.0f}, {380, 140}, {0, 130}, "BtnSkip", [&gc] { gc.BtnSkip("skip"); }, "skip");
+  // Wide enough for its name in every language on one line ("Cửa hàng").
   gc.btnShop =
-      &ui::AddButton(engine, gameplay->transform(), "BtnShop", "art/ui/button_green.svg", "shop",
-                     {1.0f, 1.0f}, {220, 110}, {-140, -110}, "BtnShop", [&gc] { gc.BtnShop(); })
+      &ui::AddButton(engine, topBar->transform(), "BtnShop", "art/ui/button_green.svg", "shop",
+                     {1.0f, 1.0f}, {300, 110}, {-170, -110}, "BtnShop", [&gc] { gc.BtnShop(); })
            ->gameObject();
+  gc.btnShop->transform().Find("Caption")->gameObject().GetComponent<Text>()->fontSize = 48;
   gc.btnShop->SetActive(false);
-  Button* toggle = ui::AddButton(engine, gameplay->transform(), "BtnAnUI", "", "", {0.0f, 1.0f},
+  Button* toggle = ui::AddButton(engine, topBar->transform(), "BtnAnUI", "", "", {0.0f, 1.0f},
                                  {160, 160}, {80, -80}, "BtnAnUI", [&gc] { gc.BtnAnUI(); });
   toggle->gameObject().GetComponent<Image>()->color = {1, 1, 1, 0};
   gc.btnAnUI = &toggle->gameObject();
@@ -161,7 +183,8 @@ void BuildGameScene(Engine& engine) {
   gc.view_uigameplay = gameplay->AddComponent<Animator>();
   AnimationClip slideAway;
   slideAway.duration = 0.35;
-  slideAway.curves.push_back({"position.y", FloatCurve({{0, 0, Ease::InQuad}, {0.35, 2600}})});
+  // Far enough for every control anchored to an edge, whatever the screen's size.
+  slideAway.curves.push_back({"leave", FloatCurve({{0, 0, Ease::InQuad}, {0.35, 450}})});
   gc.view_uigameplay->AddState("OffUI_Gameplay", slideAway);
 
   AddDebugSearch(engine, canvas->transform(), {gameplay});

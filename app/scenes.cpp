@@ -29,7 +29,7 @@ using ui::Stretch;
 void BuildMainCamera(Engine& engine) {
   GameObject* camera = engine.CreateGameObject("Main Camera");
   camera->tag = "MainCamera";
-  camera->transform().localPosition = {0, 0, -10};
+  camera->transform().SetLocalPosition({0, 0, -10});
   camera->AddComponent<Camera>();
 }
 

@@ -1,5 +1,6 @@
-// The rope's wrap search on meshes from a few to many triangles, with the edge cache's plain
-// scan against its end point index, and a whole rope frame with many bends.
+// The rope's wrap search on meshes from a few to many triangles: the literal search (every
+// triangle into the edge cache, its plain scan or its end point index, ray casts that test every
+// triangle) against the walk over the mesh's own index; and a whole rope frame with many bends.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ class SearchScene {
     object_ = engine_.CreateGameObject("disc");
     object_->AddComponent<MeshFilter>()->sharedMesh = mesh_;
     object_->AddComponent<MeshRenderer>();
-    object_->AddComponent<BoxCollider>()->size = {2, 2, 1};
+    object_->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
     // From below the contour runs against the triangle order, the scan's costly direction.
     float up = sweep == kShallowFromBelow || sweep == kDeepFromBelow ? -1.0f : 1.0f;
     float height = sweep >= kDeep
@@ -49,9 +50,10 @@ class SearchScene {
     third_ = hit_.Point + Vector3{0, up, 0};
   }
 
-  std::vector<std::shared_ptr<WrapPoint>> Find(NeighbourSearch search, size_t* crossPoints) {
+  std::vector<std::shared_ptr<WrapPoint>> Find(NeighbourSearch search, bool meshIndex,
+                                               size_t* crossPoints) {
     WrapPathFinder finder(*object_, info_, hit_, third_, mesh_->triangles, mesh_->vertices, 0.01f,
-                          search);
+                          search, meshIndex ? &mesh_->Index() : nullptr);
     auto path = finder.Find();
     *crossPoints = finder.crossPoints().size();
     return path;
@@ -67,14 +69,18 @@ class SearchScene {
   Vector3 third_;
 };
 
-void WrapSearch(benchmark::State& state, NeighbourSearch search) {
+void WrapSearch(benchmark::State& state, NeighbourSearch search, bool meshIndex) {
   SearchScene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   size_t crossPoints = 0, pathPoints = 0;
+  // The literal search's ray casts test every triangle too.
+  Geometry::useMeshIndex = meshIndex;
+  scene.Find(search, meshIndex, &crossPoints);  // the index is built once per mesh, not timed
   for (auto _ : state) {
-    auto path = scene.Find(search, &crossPoints);
+    auto path = scene.Find(search, meshIndex, &crossPoints);
     pathPoints = path.size();
     benchmark::DoNotOptimize(path.data());
   }
+  Geometry::useMeshIndex = true;
   state.counters["triangles"] = scene.triangles();
   state.counters["cutPoints"] = static_cast<double>(crossPoints);
   state.counters["pathPoints"] = static_cast<double>(pathPoints);
@@ -89,17 +95,21 @@ void MeshSizes(benchmark::internal::Benchmark* b) {
 }
 
 void BM_WrapSearchScan(benchmark::State& state) {
-  WrapSearch(state, NeighbourSearch::kScan);
+  WrapSearch(state, NeighbourSearch::kScan, false);
 }
 void BM_WrapSearchIndexed(benchmark::State& state) {
-  WrapSearch(state, NeighbourSearch::kIndexed);
+  WrapSearch(state, NeighbourSearch::kIndexed, false);
 }
 void BM_WrapSearchAuto(benchmark::State& state) {
-  WrapSearch(state, NeighbourSearch::kAuto);
+  WrapSearch(state, NeighbourSearch::kAuto, false);
+}
+void BM_WrapSearchMeshIndex(benchmark::State& state) {
+  WrapSearch(state, NeighbourSearch::kAuto, true);
 }
 BENCHMARK(BM_WrapSearchScan)->Apply(MeshSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WrapSearchAuto)->Apply(MeshSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WrapSearchIndexed)->Apply(MeshSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WrapSearchMeshIndex)->Apply(MeshSizes)->Unit(benchmark::kMicrosecond);
 
 // An arm drawn through a field of boxes, some of which slide up and down through it, so every
 // frame sweeps pieces across boxes and bends or unbends them.
@@ -112,17 +122,17 @@ class FrameScene {
     for (int row = 0; row < 4; ++row)
       for (int column = 0; column < 5; ++column) {
         GameObject* box = engine_.CreateGameObject("box");
-        box->transform().localPosition = {-8.0f + 4.0f * column, -6.0f + 4.0f * row, 0};
+        box->transform().SetLocalPosition({-8.0f + 4.0f * column, -6.0f + 4.0f * row, 0});
         box->tag = "boxnormal";
         box->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({1, 1});
         box->AddComponent<MeshRenderer>();
-        box->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        box->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
         if ((row + column) % 3 == 0) moving_.push_back(box);
       }
     GameObject* shoulder = engine_.CreateGameObject("shoulder");
-    shoulder->transform().localPosition = {-10, -8, 0};
+    shoulder->transform().SetLocalPosition({-10, -8, 0});
     hand_ = engine_.CreateGameObject("hand");
-    hand_->transform().localPosition = {-10, -8.5f, 0};
+    hand_->transform().SetLocalPosition({-10, -8.5f, 0});
     {
       Engine::BuildScope scope(engine_);
       rope_ = engine_.CreateGameObject("rope")->AddComponent<Rope>();
@@ -138,7 +148,7 @@ class FrameScene {
     for (int step = 0; step <= 400; ++step) {
       float a = -2.2f + 6.2831853f * 2 * static_cast<float>(step) / 400;
       float r = 11.5f - 1.5f * static_cast<float>(step) / 400;
-      hand_->transform().localPosition = {r * std::cos(a), r * std::sin(a), 0};
+      hand_->transform().SetLocalPosition({r * std::cos(a), r * std::sin(a), 0});
       engine_.Frame(0.02);
     }
   }
@@ -148,7 +158,9 @@ class FrameScene {
     ++frame_;
     for (size_t i = 0; i < moving_.size(); ++i) {
       float phase = static_cast<float>(frame_) * 0.05f + static_cast<float>(i);
-      moving_[i]->transform().localPosition.y = base(i) + 0.8f * std::sin(phase);
+      Transform& t = moving_[i]->transform();
+      t.SetLocalPosition(
+          {t.localPosition().x, base(i) + 0.8f * std::sin(phase), t.localPosition().z});
     }
     engine_.Frame(0.02);
   }
@@ -157,7 +169,7 @@ class FrameScene {
  private:
   float base(size_t i) {
     if (bases_.size() < moving_.size())
-      for (GameObject* o : moving_) bases_.push_back(o->transform().localPosition.y);
+      for (GameObject* o : moving_) bases_.push_back(o->transform().localPosition().y);
     return bases_[i];
   }
 

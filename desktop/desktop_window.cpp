@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "desktop/frame_renderer.h"
 #include "desktop/game_area.h"
@@ -93,6 +94,7 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
   bool running = true;
   bool minimised = false;
   FrameRenderer frame(impl_->renderer, engine);
+  frame.sprites().SetDiskCache(DataFolder() + "cache/sprites");
   PointerRouter pointer([&engine](PointerEvent e) { engine.QueuePointer(e); });
   using Kind = PointerEvent::Kind;
   auto areaNow = [this] {
@@ -117,6 +119,15 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
                         ToOutput(impl_->window, impl_->renderer, event.motion.x, event.motion.y),
                         event.motion.which == SDL_TOUCH_MOUSEID);
           break;
+        case SDL_MOUSEWHEEL: {
+          if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+          int x = 0, y = 0;
+          SDL_GetMouseState(&x, &y);
+          float turn = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+          pointer.Wheel(ToOutput(impl_->window, impl_->renderer, x, y),
+                        {turn * event.wheel.preciseX, turn * event.wheel.preciseY});
+          break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
@@ -195,6 +206,7 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
 
     frame.DrawInArea(area);
     SDL_RenderPresent(impl_->renderer);
+    if (onFirstFrame) std::exchange(onFirstFrame, nullptr)();
   }
 }
 

@@ -36,6 +36,8 @@ class DesktopWindow {
   // Runs until the window closes or the game quits, saving first either way. While the window
   // is minimised the game's clock stands still and `onMinimised(true)` lets the sound pause too.
   void Run(Engine& engine, std::function<void(bool minimised)> onMinimised = {});
+  // Called once, right after the first frame is on the screen (start-up timings).
+  std::function<void()> onFirstFrame;
 
  private:
   struct Impl;

@@ -83,6 +83,15 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Engine& engine)
       fonts_(renderer, engine.logger()) {}
 
 void FrameRenderer::Draw() {
+  // A frame that lacks pictures is drawn again once they are rasterized, all at once.
+  sprites_.BeginFrame();
+  DrawOnce();
+  if (sprites_.Prepare()) DrawOnce();
+  sprites_.EndFrame(engine_.activeSceneName());
+  fonts_.EndFrame();
+}
+
+void FrameRenderer::DrawOnce() {
   width_ = std::max(engine_.application().screenWidth, 1);
   height_ = std::max(engine_.application().screenHeight, 1);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -96,7 +105,6 @@ void FrameRenderer::Draw() {
   if (camera) DrawWorld(*camera);
   ForEachUiGraphic(engine_, [this](const UiDrawItem& item) { DrawUiItem(item); });
   SDL_RenderSetClipRect(renderer_, nullptr);
-  fonts_.EndFrame();
 }
 
 void FrameRenderer::DrawInArea(const GameArea& area) {

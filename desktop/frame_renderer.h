@@ -29,6 +29,7 @@ class FrameRenderer {
   FrameRenderer(SDL_Renderer* renderer, Engine& engine);
 
   void Draw();
+  SpriteCache& sprites() { return sprites_; }
   // A window's frame: a neutral border over the whole target, the game inside `area`.
   void DrawInArea(const GameArea& area);
 
@@ -36,6 +37,7 @@ class FrameRenderer {
   static constexpr float kSkeletonPixelsPerUnit = 100;
 
  private:
+  void DrawOnce();
   void DrawWorld(const Camera& camera);
   void DrawSprite(const Camera& camera, const SpriteRenderer& sprite);
   void DrawFlat(const Camera& camera, const FlatGeometry& geometry, Color color);

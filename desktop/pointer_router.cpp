@@ -26,6 +26,11 @@ void PointerRouter::Route(Owner source, std::int64_t id, PointerEvent::Kind kind
   sink_({kind, last_});
 }
 
+void PointerRouter::Wheel(Vector2 output, Vector2 notches) {
+  if (!area_.Contains(output) || (notches.x == 0 && notches.y == 0)) return;
+  sink_({PointerEvent::Kind::Scroll, area_.ToScreen(output), notches});
+}
+
 void PointerRouter::Cancel() {
   if (owner_ == Owner::None) return;
   owner_ = Owner::None;

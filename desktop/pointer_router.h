@@ -23,6 +23,8 @@ class PointerRouter {
   void Mouse(PointerEvent::Kind kind, Vector2 output, bool synthesized);
   // synthesized: SDL made this touch out of the mouse.
   void Finger(PointerEvent::Kind kind, std::int64_t finger, Vector2 output, bool synthesized);
+  // A mouse wheel turned with the mouse at `output`: for what is under it, when that is the game.
+  void Wheel(Vector2 output, Vector2 notches);
   // The window lost the pointer (focus went elsewhere): a held press ends where it was.
   void Cancel();
   bool held() const { return owner_ != Owner::None; }

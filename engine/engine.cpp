@@ -42,7 +42,10 @@ Engine::~Engine() {
   objects_.clear();
   graveyard_.clear();
   components_.clear();
+  phases_[0].clear();
+  phases_[1].clear();
   systems_.clear();
+  systemSlots_.clear();
   http_.reset();
   if (g_current == this) g_current = nullptr;
 }
@@ -53,6 +56,11 @@ Engine& Engine::Current() {
 }
 Engine* Engine::CurrentOrNull() {
   return g_current;
+}
+
+std::size_t Engine::NewSystemSlot() {
+  static std::size_t next = 0;
+  return next++;
 }
 
 // ---------------------------------------------------------------- objects
@@ -118,11 +126,13 @@ void Engine::DestroyNow(GameObject& object) {
     for (auto& c : (*it)->components_) {
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
+        RefreshPhases(*c);
         c->OnDisable();
       }
       StopRoutinesOf(*c);
       if (c->awoken_ && !c->destroyed_) c->OnDestroy();
       c->destroyed_ = true;
+      RefreshPhases(*c);
     }
   }
   if (Transform* p = object.transform().parent()) {
@@ -169,28 +179,66 @@ void Engine::ActivateComponent(Component& c) {
   }
   if (c.enabled_ && !c.enabledCalled_) {
     c.enabledCalled_ = true;
+    RefreshPhases(c);
     c.OnEnable();
   }
-  if (!c.started_) pendingStart_.push_back(c.weak_from_this());
+  if (!c.started_) {
+    pendingStart_.push_back(c.weak_from_this());
+    startsMayBeReady_ = true;
+  }
 }
 
 void Engine::DeactivateComponent(Component& c) {
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
+    RefreshPhases(c);
     c.OnDisable();
   }
   // Switching an object off ends its routines.
   StopRoutinesOf(c);
 }
 
+void Engine::RefreshPhases(Component& c) {
+  for (int phase = 0; phase < 2; ++phase) {
+    bool in = c.started_ && c.enabledCalled_ && !c.destroyed_ && !c.phaseUnused_[phase];
+    if (in == c.inPhase_[phase]) continue;
+    c.inPhase_[phase] = in;
+    auto& list = phases_[phase];
+    auto at = std::lower_bound(list.begin(), list.end(), c.serial_,
+                               [](const Component* l, std::uint64_t s) { return l->serial_ < s; });
+    if (in)
+      list.insert(at, &c);
+    else
+      list.erase(at);
+    phaseChanged_[phase] = true;
+  }
+}
+
 template <class F>
-void Engine::ForEachLiveComponent(F&& f) {
-  // Components added during the pass wait for the next one.
-  std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    auto c = components_[i].lock();
-    if (!c || c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
-    f(*c);
+void Engine::ForEachInPhase(int phase, F&& f) {
+  // Components added during the pass wait for the next one; those switched on or off during it
+  // are called or passed over as they stand when the pass reaches them.
+  const std::uint64_t limit = nextComponentSerial_;
+  auto& list = phases_[phase];
+  std::uint64_t last = 0;
+  std::size_t i = 0;
+  phaseChanged_[phase] = false;
+  for (;;) {
+    if (phaseChanged_[phase]) {
+      phaseChanged_[phase] = false;
+      i = static_cast<std::size_t>(
+          std::upper_bound(list.begin(), list.end(), last,
+                           [](std::uint64_t s, const Component* r) { return s < r->serial_; }) -
+          list.begin());
+    }
+    if (i >= list.size() || list[i]->serial_ >= limit) break;
+    Component& c = *list[i++];
+    last = c.serial_;
+    // A component switched on while its object is off (from inside its own OnEnable) is in the
+    // list and waits here.
+    if (!c.isActiveAndEnabled()) continue;
+    f(c);
+    if (c.phaseUnused_[phase]) RefreshPhases(c);
   }
 }
 
@@ -202,6 +250,7 @@ void Engine::ForEachSystem(F&& f) {
 }
 
 void Engine::RunStarts() {
+  if (!startsMayBeReady_) return;
   while (!pendingStart_.empty()) {
     auto batch = std::move(pendingStart_);
     pendingStart_.clear();
@@ -213,6 +262,7 @@ void Engine::RunStarts() {
         continue;
       }
       c->started_ = true;
+      RefreshPhases(*c);
       c->Start();
     }
     // Those still waiting to be switched on stay for a later frame.
@@ -222,6 +272,7 @@ void Engine::RunStarts() {
     });
     if (!anyReady) break;
   }
+  startsMayBeReady_ = false;
 }
 
 // ---------------------------------------------------------------- scenes
@@ -315,6 +366,7 @@ void Engine::Frame(double dt) {
   pointerQueue_.clear();
   pointer_.downThisFrame = pointer_.upThisFrame = false;
   for (const PointerEvent& e : pointerThisFrame_) {
+    if (e.kind == PointerEvent::Kind::Scroll) continue;
     pointer_.position = e.screen;
     if (e.kind == PointerEvent::Kind::Down) pointer_.held = pointer_.downThisFrame = true;
     if (e.kind == PointerEvent::Kind::Up) {
@@ -336,7 +388,7 @@ void Engine::Frame(double dt) {
   time_.deltaTime = scaled;
   time_.time += scaled;
   RunStarts();
-  ForEachLiveComponent([](Component& c) { c.Update(); });
+  ForEachInPhase(Component::kUpdatePhase, [](Component& c) { c.Update(); });
   RunRoutines();
   ForEachSystem([this](EngineSystem& s) { s.OnFrameEnd(*this); });
   FinishDestroys();
@@ -348,7 +400,7 @@ void Engine::FixedStep() {
   time_.inFixedStep = true;
   time_.fixedTime += TimeState::kFixedDeltaTime;
   time_.deltaTime = TimeState::kFixedDeltaTime;
-  ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
+  ForEachInPhase(Component::kFixedPhase, [](Component& c) { c.FixedUpdate(); });
   ForEachSystem([this](EngineSystem& s) { s.OnFixedStep(*this, TimeState::kFixedDeltaTime); });
   time_.inFixedStep = false;
 }
@@ -362,11 +414,13 @@ void Engine::FinishDestroys() {
       if (!c || c->destroyed_) continue;
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
+        RefreshPhases(*c);
         c->OnDisable();
       }
       StopRoutinesOf(*c);
       if (c->awoken_) c->OnDestroy();
       c->destroyed_ = true;
+      RefreshPhases(*c);
       auto& list = c->owner_->components_;
       std::erase(list, c);
     }

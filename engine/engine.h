@@ -151,13 +151,20 @@ class Engine {
   // The engine's system of this type, created on first use.
   template <class T>
   T& GetSystem() {
-    for (auto& [type, system] : systems_)
-      if (type == std::type_index(typeid(T))) return static_cast<T&>(*system);
+    // Asked on every ray cast and every sound: a slot per type, not a search by type name.
+    static const std::size_t slot = NewSystemSlot();
+    if (slot < systemSlots_.size() && systemSlots_[slot])
+      return static_cast<T&>(*systemSlots_[slot]);
     auto created = std::make_unique<T>(*this);
     T& ref = *created;
     systems_.emplace_back(std::type_index(typeid(T)), std::move(created));
+    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = &ref;
     return ref;
   }
+
+  // The system told of every move of a watched transform; nullptr for none.
+  void SetPoseWatcher(EngineSystem* watcher) { poseWatcher_ = watcher; }
 
   // Writes a trace record of this type, stamped with the time and frame.
   void Trace(const std::string& type,
@@ -167,6 +174,7 @@ class Engine {
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
 
   struct RunningRoutine {
     std::uint64_t id;
@@ -175,6 +183,9 @@ class Engine {
     Routine::Handle root;
   };
 
+  // A number for each system type, the same in every engine of the process; it only places the
+  // type's entry in systemSlots_ and orders nothing.
+  static std::size_t NewSystemSlot();
   void ComponentAttached(Component& c);
   void ActivateComponent(Component& c);
   void DeactivateComponent(Component& c);
@@ -192,8 +203,13 @@ class Engine {
   void SwitchScenes();
   void DestroyNow(GameObject& object);
   void ActivateScene(const std::string& name);
+  // Calls Update (phase 0) or FixedUpdate (phase 1) of each component that is started, switched
+  // on and has its own version of the call, in creation order; the list changes only when a
+  // component is started, enabled, disabled or destroyed.
   template <class F>
-  void ForEachLiveComponent(F&& f);
+  void ForEachInPhase(int phase, F&& f);
+  // Puts the component in or out of the phase lists after a change of its state.
+  void RefreshPhases(Component& c);
   template <class F>
   void ForEachSystem(F&& f);
 
@@ -215,10 +231,19 @@ class Engine {
   std::vector<std::shared_ptr<GameObject>> graveyard_;
   std::vector<std::weak_ptr<Component>> components_;  // creation order: the call order
   std::vector<std::weak_ptr<Component>> pendingStart_;
+  // Something was added to pendingStart_ since a pass found none of it ready to start. A
+  // component becomes ready only by being switched on, which adds it, so otherwise a pass would
+  // start nothing and leave the list as it was.
+  bool startsMayBeReady_ = false;
+  std::vector<Component*> phases_[2];  // by creation serial
+  bool phaseChanged_[2] = {false, false};
   std::vector<std::weak_ptr<Component>> pendingAwake_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
   int buildDepth_ = 0;
+  std::uint64_t nextComponentSerial_ = 1;
+  std::uint64_t poseClock_ = 0;  // ticks once per change of any transform's local pose
+  EngineSystem* poseWatcher_ = nullptr;
 
   std::map<std::string, SceneBuilder> sceneBuilders_;
   std::vector<std::unique_ptr<Scene>> scenes_;
@@ -227,6 +252,7 @@ class Engine {
   std::shared_ptr<AsyncOperation> pendingAsync_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  std::vector<EngineSystem*> systemSlots_;  // by NewSystemSlot() number
   std::vector<PointerEvent> pointerQueue_;
   std::vector<PointerEvent> pointerThisFrame_;
   PointerState pointer_;

@@ -3,6 +3,7 @@
 namespace wrapple {
 
 class Engine;
+class Transform;
 
 // A service of the engine that takes part in the frame (physics, UI events, audio...).
 // Created on first use by Engine::GetSystem<T>(), destroyed with the engine, called in the
@@ -16,6 +17,9 @@ class EngineSystem {
   virtual void OnFixedStep(Engine& /*engine*/, double /*dt*/) {}
   // After Update and the routines, before destroys and scene switches.
   virtual void OnFrameEnd(Engine& /*engine*/) {}
+  // A watched transform (see Transform::Watch), or one above it, moved; only the system set
+  // with Engine::SetPoseWatcher hears it.
+  virtual void OnTransformMoved(Transform& /*transform*/) {}
 };
 
 }  // namespace wrapple

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -39,9 +40,23 @@ class Transform {
   void SetAsLastSibling();
   int GetSiblingIndex() const;
 
-  Vector3 localPosition;
-  Quaternion localRotation;
-  Vector3 localScale = Vector3::one();
+  const Vector3& localPosition() const { return localPosition_; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  const Vector3& localScale() const { return localScale_; }
+  // Setting a value equal bit for bit to the present one changes nothing, the version included.
+  void SetLocalPosition(Vector3 position);
+  void SetLocalRotation(Quaternion rotation);
+  void SetLocalScale(Vector3 scale);
+
+  // Goes up whenever this transform or one above it moves, turns, scales or changes parent,
+  // so that whatever is derived from the world pose (a collider's pose, its bounds in the broad
+  // phase) is derived again only when it changed. Costs a walk up the parent chain.
+  std::uint64_t worldVersion() const;
+
+  // Something keeps a view of this transform's world pose (a collider in the physics world): a
+  // change of the pose here or above reaches the engine's pose watcher, through subtrees that
+  // hold a watched transform only. Counted, so several watchers may share one transform.
+  void Watch(int delta);
 
   Vector3 position() const;
   void SetPosition(Vector3 world);
@@ -55,9 +70,19 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
+  void PoseChanged();
+  void ReportMoved();
+  void AddWatchedBelow(int delta);
+
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::one();
+  std::uint64_t stamp_ = 0;  // the engine's pose clock when this transform itself last changed
+  int watched_ = 0;          // watchers of this transform
+  int watchedBelow_ = 0;     // watchers of this transform and those below it
 };
 
 // A scene object: name, tag, layer, an active flag, a transform and components.
@@ -133,13 +158,19 @@ class Component : public std::enable_shared_from_this<Component> {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
   bool destroyed() const { return destroyed_; }
+  // Place among the components of its engine, in the order they were added to objects: ties in
+  // ray casts, contact calls and drawing follow it. Counted per engine, so two engines in one
+  // process number their components alike.
+  std::uint64_t creationSerial() const { return serial_; }
 
   // Engine calls, in the order the engine makes them.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
+  // The engine's own versions note that the component has nothing to do in that phase, and
+  // the engine stops calling it there.
+  virtual void FixedUpdate() { phaseUnused_[kFixedPhase] = true; }
+  virtual void Update() { phaseUnused_[kUpdatePhase] = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
@@ -157,7 +188,11 @@ class Component : public std::enable_shared_from_this<Component> {
  private:
   friend class GameObject;
   friend class Engine;
+  static constexpr int kUpdatePhase = 0, kFixedPhase = 1;
   GameObject* owner_ = nullptr;
+  std::uint64_t serial_ = 0;
+  bool inPhase_[2] = {false, false};      // in the engine's list of that phase
+  bool phaseUnused_[2] = {false, false};  // the phase's call is Component's own, which does nothing
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -45,4 +45,15 @@ GameObject* Resources::Instantiate(Engine& engine, const std::string& path,
   return nullptr;
 }
 
+std::shared_ptr<const void> Resources::Parsed(const std::string& key,
+                                              const std::string& text) const {
+  auto it = parsed_.find(key);
+  return it != parsed_.end() && it->second.first == text ? it->second.second : nullptr;
+}
+
+void Resources::KeepParsed(const std::string& key, std::string text,
+                           std::shared_ptr<const void> value) const {
+  parsed_[key] = {std::move(text), std::move(value)};
+}
+
 }  // namespace wrapple

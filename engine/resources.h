@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wrapple {
@@ -38,10 +40,18 @@ class Resources {
   // nullptr when no template has this path.
   GameObject* Instantiate(Engine& engine, const std::string& path, Transform* parent) const;
 
+  // What a reader made of a text resource, kept with the text it came from so that a changed
+  // file is read anew; nullptr when nothing is kept for this key and text. Readers keep only
+  // what they read without complaint, so that bad data is reported every time it is met.
+  std::shared_ptr<const void> Parsed(const std::string& key, const std::string& text) const;
+  void KeepParsed(const std::string& key, std::string text,
+                  std::shared_ptr<const void> value) const;
+
  private:
   std::vector<std::string> roots_;
   std::map<std::string, TemplateBuilder> templates_;
   std::vector<TemplateLoader> loaders_;
+  mutable std::map<std::string, std::pair<std::string, std::shared_ptr<const void>>> parsed_;
 };
 
 }  // namespace wrapple

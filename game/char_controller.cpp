@@ -64,7 +64,7 @@ void CharController::Result(const std::string& nameAnim, bool loop) {
   if (sa) {
     Transform& t = sa->transform();
     t.SetPosition({originPosAnimChar.x, originPosAnimChar.y, 0});
-    posTemp = {t.localPosition.x, t.localPosition.y, -0.1f};
+    posTemp = {t.localPosition().x, t.localPosition().y, -0.1f};
   }
   PlayAnim(nameAnim, loop);
   for (GameObject* o : objectDisable)
@@ -88,7 +88,7 @@ void CharController::Complete(TrackEntry& trackEntry) {
 }
 
 void CharController::SetPosSaAfterResult() {
-  if (sa) sa->transform().localPosition = posTemp;
+  if (sa) sa->transform().SetLocalPosition(posTemp);
 }
 
 Routine CharController::delayDisplayPanelResult(bool win) {

@@ -24,6 +24,7 @@ namespace {
 constexpr int kHandOrder = 3;
 constexpr int kBubbleOrder = 1;
 constexpr Vector3 kHandAt{0.78f, 1.05f, 0};
+constexpr Vector2 kHandSize{0.5f, 0.4f};
 // Where the arm leaves the sleeve when the skeleton has no "ropeStart" bone.
 constexpr Vector3 kShoulderAt{0.43f, 1.26f, 0};
 constexpr int kArmPieceLimit = 200;
@@ -72,7 +73,7 @@ void AddHandBody(GameObject& handRoot, HandControl& hand) {
   body->isKinematic = true;
   body->useGravity = false;
   auto* box = handRoot.AddComponent<BoxCollider>();
-  box->size = {0.5f, 0.4f, 1};
+  box->SetSize({kHandSize.x, kHandSize.y, 1});
   hand.box = box;
 }
 
@@ -93,8 +94,8 @@ Vector3 ShoulderPoint(Engine& engine, SkeletonAnimation& sa) {
 void AddArm(Engine& engine, GameObject& root, GameObject& figure, SkeletonAnimation& sa,
             HandControl& hand) {
   GameObject* shoulder = engine.CreateGameObject(kShoulderBone, &root.transform());
-  shoulder->transform().localPosition =
-      figure.transform().localPosition + ShoulderPoint(engine, sa);
+  shoulder->transform().SetLocalPosition(figure.transform().localPosition() +
+                                         ShoulderPoint(engine, sa));
   auto* follower = shoulder->AddComponent<BoneFollower>();
   follower->skeletonAnimation = &sa;
   follower->boneName = kShoulderBone;
@@ -113,7 +114,7 @@ void AddArm(Engine& engine, GameObject& root, GameObject& figure, SkeletonAnimat
   hand.backEnd = shoulder;
   hand.posOriginal = engine.CreateGameObject("posOriginal", &hand.transform());
   hand.pivot = engine.CreateGameObject("pivot", &root.transform());
-  hand.pivot->transform().localPosition = kHandAt;
+  hand.pivot->transform().SetLocalPosition(kHandAt);
 }
 
 GameObject* BuildCharacter(Engine& engine, Transform* parent) {
@@ -125,16 +126,18 @@ GameObject* BuildCharacter(Engine& engine, Transform* parent) {
   sa->startingAnimation = "idle";
 
   GameObject* bubble = engine.CreateGameObject("CanvasIdea", &root->transform());
-  bubble->transform().localPosition = {0.95f, 2.95f, 0};
+  bubble->transform().SetLocalPosition({0.95f, 2.95f, 0});
   AddSprite(*bubble, "art/character/idea_bubble.svg", {1.1f, 1.0f}, kBubbleOrder);
   AddBubbleAnimator(*bubble);
 
   GameObject* handRoot = engine.CreateGameObject("Hand", &root->transform());
-  handRoot->transform().localPosition = kHandAt;
+  handRoot->transform().SetLocalPosition(kHandAt);
   auto* hand = handRoot->AddComponent<HandControl>();
   GameObject* skin = engine.CreateGameObject("hand", &handRoot->transform());
   hand->hand = skin;
-  hand->spHand = AddSprite(*skin, "art/character/hand.svg", {0.5f, 0.4f}, kHandOrder);
+  hand->spHand = AddSprite(*skin, "art/character/hand.svg", kHandSize, kHandOrder);
+  // Half the picture's diagonal: turned any way, the whole hand stays on the screen.
+  hand->handRadius = 0.5f * kHandSize.magnitude();
   AddHandBody(*handRoot, *hand);
   AddArm(engine, *root, *figure, *sa, *hand);
 

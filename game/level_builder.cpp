@@ -102,8 +102,8 @@ class Builder {
   GameObject* Placed(Transform& parent, const std::string& name, const MapObject& o) {
     GameObject* g = engine_.CreateGameObject(name, &parent);
     MapPlacement p = map_.Place(o);
-    g->transform().localPosition = {p.position.x, p.position.y, 0};
-    g->transform().localRotation = Quaternion::Euler(0, 0, p.rotation);
+    g->transform().SetLocalPosition({p.position.x, p.position.y, 0});
+    g->transform().SetLocalRotation(Quaternion::Euler(0, 0, p.rotation));
     return g;
   }
 
@@ -150,7 +150,7 @@ class Builder {
     Vector2 size = map_.Place(o).size;
     if (o.shape == MapShape::Rectangle) {
       auto* box = g.AddComponent<BoxCollider>();
-      box->size = {size.x, size.y, 1};
+      box->SetSize({size.x, size.y, 1});
       c = box;
     } else if (o.shape == MapShape::Polygon) {
       auto mesh = ShapeMesh(o, 0);
@@ -160,7 +160,7 @@ class Builder {
       c = meshCollider;
     } else {
       auto* sphere = g.AddComponent<SphereCollider>();
-      sphere->radius = o.shape == MapShape::Point ? pointSize * 0.5f : size.x * 0.5f;
+      sphere->SetRadius(o.shape == MapShape::Point ? pointSize * 0.5f : size.x * 0.5f);
       c = sphere;
     }
     c->isTrigger = true;
@@ -298,10 +298,10 @@ class Builder {
     Vector3 d = origin->transform().InverseTransformPoint(to);
     GameObject* box = engine_.CreateGameObject("box", &origin->transform());
     box->tag = "LoseObj";
-    box->transform().localScale =
-        vertical ? Vector3{cross, std::fabs(d.y), 1} : Vector3{std::fabs(d.x), cross, 1};
-    box->transform().localPosition =
-        vertical ? Vector3{0, d.y * 0.5f, 0} : Vector3{d.x * 0.5f, 0, 0};
+    box->transform().SetLocalScale(vertical ? Vector3{cross, std::fabs(d.y), 1}
+                                            : Vector3{std::fabs(d.x), cross, 1});
+    box->transform().SetLocalPosition(vertical ? Vector3{0, d.y * 0.5f, 0}
+                                               : Vector3{d.x * 0.5f, 0, 0});
     box->AddComponent<BoxCollider>()->isTrigger = true;
     box->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box();
     auto* look = box->AddComponent<MeshRenderer>();
@@ -331,7 +331,7 @@ class Builder {
     std::vector<Vector2> points = map_.WorldPoints(*o);
     for (std::size_t i = 0; i < points.size(); ++i) {
       GameObject* p = engine_.CreateGameObject("point" + std::to_string(i), &hint->transform());
-      p->transform().localPosition = {points[i].x, points[i].y, 0};
+      p->transform().SetLocalPosition({points[i].x, points[i].y, 0});
       positions.push_back(p->transform().position());
     }
     line->SetPositions(std::move(positions));
@@ -354,7 +354,7 @@ class Builder {
     }
     if (!o) return;
     MapPlacement p = map_.Place(*o);
-    character->transform().localPosition = {p.position.x, p.position.y, 0};
+    character->transform().SetLocalPosition({p.position.x, p.position.y, 0});
     Finish(*character, *o);
   }
 

@@ -412,7 +412,7 @@ ArmFacts ReadArm(Engine& engine) {
     if (auto* arm = t->gameObject().GetComponent<Rope>())
       facts.pieceLimit = ArmPieceLimit(arm->MaxPieceCount);
     if (t->gameObject().GetComponent<HandControl>())
-      facts.handOffset = {t->localPosition.x, t->localPosition.y};
+      facts.handOffset = {t->localPosition().x, t->localPosition().y};
   }
   engine.DestroyImmediate(character);
   return facts;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/data_param.h"
 #include "engine/animation/tween.h"
 #include "engine/log.h"
 #include "engine/physics/collider.h"
@@ -85,6 +86,9 @@ void ObjectLose::OnStart() {
       break;
     case TypeObj::ConLac:
       tween = gameObject().GetComponentInParent<Tween>();
+      // Everything deadly stands still once the level is being decided; the swing runs on its
+      // own, so it is told.
+      if (tween) tween->holdWhile = [] { return DataParam::isDrag; };
       break;
     case TypeObj::Normal:
       break;
@@ -98,7 +102,7 @@ void ObjectLose::PlaceOnWaypoint() {
   transform().SetPosition(posTemp);
   if (sp) {
     sp->SetParent(&transform());
-    sp->localPosition = Vector3::zero();
+    sp->SetLocalPosition(Vector3::zero());
   }
 }
 
@@ -110,8 +114,8 @@ void ObjectLose::StartMove() {
 void ObjectLose::StartShot() {
   if (sp) {
     sp->SetParent(&transform());
-    sp->localPosition = Vector3::zero();
-    float side = laserStatic ? sp->localScale.y : sp->localScale.x;
+    sp->SetLocalPosition(Vector3::zero());
+    float side = laserStatic ? sp->localScale().y : sp->localScale().x;
     dirShot = side < 0 ? -1 : 1;
   } else {
     dirShot = 1;
@@ -122,7 +126,7 @@ void ObjectLose::StartShot() {
 void ObjectLose::StartMoveScaleBox() {
   PlaceOnWaypoint();
   posTemp.z = pointMoves[0]->position().z;
-  Vector3 boxScale = boxNormalScale->transform().localScale;
+  Vector3 boxScale = boxNormalScale->transform().localScale();
   if (dirShot != 0)
     scaleTemp.x = boxScale.x;
   else
@@ -195,13 +199,13 @@ void ObjectLose::UpdateMove(float deltaTime) {
   NextWaypoint();
   if (!sp) return;
   // The picture faces its travel: mirrored top-bottom for a vertical mover, else left-right.
-  Vector3 scale = sp->localScale;
+  Vector3 scale = sp->localScale();
   if (dirShot != 0)
     scale.y = posTemp.y < at.y ? -std::fabs(scale.y) : std::fabs(scale.y);
   else
     scale.x = posTemp.x < at.x ? std::fabs(scale.x) : -std::fabs(scale.x);
   scaleTemp = {scale.x, scale.y};
-  sp->localScale = {scale.x, scale.y, 0};
+  sp->SetLocalScale({scale.x, scale.y, 0});
 }
 
 void ObjectLose::UpdateShot(float deltaTime) {
@@ -229,8 +233,8 @@ void ObjectLose::UpdateMoveScaleBox(float deltaTime) {
   }
   Transform& box = boxNormalScale->transform();
   // The box keeps its depth: a flat box collider would miss contacts in the play plane.
-  box.localScale = {scaleTemp.x, scaleTemp.y, box.localScale.z};
-  box.localPosition = {posForBoxMoveScale.x, posForBoxMoveScale.y, 0};
+  box.SetLocalScale({scaleTemp.x, scaleTemp.y, box.localScale().z});
+  box.SetLocalPosition({posForBoxMoveScale.x, posForBoxMoveScale.y, 0});
   if (line) line->SetPosition(1, at);
 }
 

@@ -56,8 +56,8 @@ Collider* StretchingBox(Transform& origin, Transform& head, bool vertical) {
     if (child->gameObject().name != "box") continue;
     auto* collider = child->gameObject().GetComponent<BoxCollider>();
     if (!collider) continue;
-    float gap = vertical ? std::fabs(child->localPosition.y * 2 - reach.y)
-                         : std::fabs(child->localPosition.x * 2 - reach.x);
+    float gap = vertical ? std::fabs(child->localPosition().y * 2 - reach.y)
+                         : std::fabs(child->localPosition().x * 2 - reach.x);
     if (gap < bestGap) {
       bestGap = gap;
       best = collider;
@@ -96,7 +96,7 @@ void AddRod(GameObject& pivot, const Transform& blade) {
   line->color = kRodColor;
   line->width = kRodWidth;
   line->sortingOrder = kOrderRod;
-  line->SetPositions({Vector3::zero(), blade.localPosition});
+  line->SetPositions({Vector3::zero(), blade.localPosition()});
   AddShape(pivot, "hinge", Mesh::Circle(kHingeRadius), kRodColor, kOrderCap);
 }
 

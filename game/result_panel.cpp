@@ -93,7 +93,7 @@ void ResultPanel::RegisterAnimationEvents(AnimationEventTable& table) {
   table.Add("EventBtnWinDisplay", [this] { EventBtnWinDisplay(); });
   // The opening animation grows the card, not the popup, which keeps its laid-out scale.
   table.AddProperty("cardScale", [this](float s) {
-    if (Transform* card = transform().Find("Card")) card->localScale = {s, s, 1};
+    if (Transform* card = transform().Find("Card")) card->SetLocalScale({s, s, 1});
   });
 }
 

@@ -1,5 +1,6 @@
 #include "hand/hand_control.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/data_param.h"
@@ -28,6 +29,8 @@ constexpr float kWindSpeed = 10;   // arm wound in per second
 constexpr float kSteerSpeed = 10;  // pivot and homing travel per second
 constexpr float kDragSpeed = 15;   // hand travel after the finger per second
 constexpr float kHomingTurn = 0.15f;
+// Goals held together hang side by side at the holding point, world units apart.
+constexpr Vector3 kHeldSpacing{0.35f, 0.3f, 0};
 // Degrees per radian as the pointer angle has always been taken (a hair under 180 / pi).
 constexpr float kPointerDegPerRad = 57.29578f;
 
@@ -106,6 +109,7 @@ void HandControl::OnStart() {
   soundController = MusicController::instance.get();
   Vector3 p = transform().position();
   originHand = {p.x, p.y};
+  if (backEnd) restFromShoulder_ = p - backEnd->transform().position();
   if (hand) spHand = hand->GetComponent<SpriteRenderer>();
 }
 
@@ -125,7 +129,14 @@ void HandControl::ReleaseStep(float deltaTime) {
   DataParam::isDrag = true;
   if (joystick) joystick->SetEnabled(false);
   if (_levelmanager) _levelmanager->OnLetGoWithCatch();
-  if (isMovePointStart) return;
+  if (isMovePointStart) {
+    // The carried character is home: the hand with its catch comes after it along the arm.
+    if (armWindsHome_ && !armWound_) {
+      if (_ropeEntity) _ropeEntity->CutRope(kWindSpeed * deltaTime, Direction::BackToFront);
+      armWound_ = !_ropeEntity || _ropeEntity->GetPiecesCount() <= 1;
+    }
+    return;
+  }
   if (!handGetBack) BeginReturn();
 
   bool fromHand = DataParam::isDone == 1 || DataParam::isDone == 3;
@@ -141,13 +152,12 @@ void HandControl::BeginReturn() {
   if (soundController) soundController->SoundTouchWinObject();
   handGetBack = true;
   if (_levelmanager) _levelmanager->OnReturnBegins();
-  if (DataParam::isDone == 1 && currentObj && posOriginal) {
-    currentObj->transform().SetParent(&posOriginal->transform(), false);
-    currentObj->transform().localPosition = {0, 0, 0};
-    if (auto* c = currentObj->GetComponent<Collider>()) c->SetEnabled(false);
-  } else if (DataParam::isDone == 2 && hero && backEnd) {
+  // Whatever was caught comes home in the hand: a goal left behind would say the level was
+  // not done. Further stars hang there already; the first catch joins them now.
+  for (const Ref<GameObject>& goal : caught_)
+    if (goal) Hold(*goal);
+  if (DataParam::isDone == 2 && hero && backEnd)
     hero->transform().SetParent(&backEnd->transform(), true);
-  }
   if (childOfHand && dropChildOfHand) {
     childOfHand->transform().SetParent(nullptr, true);
     if (currentObj) childOfHand->transform().SetPosition(currentObj->transform().position());
@@ -211,8 +221,35 @@ void HandControl::RotatePlayer(float deltaTime) {
   Vector2 in = joystick->inputVector;
   if (in.x * in.x + in.y * in.y < 9.9999994e-11f) return;
   Vector2 end = joystick->direction + joystick->distanceHand;
-  posEnd = {end.x, end.y, 0};
+  // The finger may go on past the edge; the hand waits there, in sight.
+  posEnd = InsideView({end.x, end.y, 0});
   transform().SetPosition(MoveTowardsXy(transform().position(), posEnd, deltaTime * kDragSpeed));
+}
+
+void HandControl::Hold(GameObject& goal) {
+  if (!posOriginal) return;
+  goal.transform().SetParent(&posOriginal->transform(), false);
+  goal.transform().SetLocalPosition(HeldAt(goal));
+  if (auto* c = goal.GetComponent<Collider>()) c->SetEnabled(false);
+}
+
+Vector3 HandControl::HeldAt(const GameObject& goal) const {
+  float place = 0;
+  for (const Ref<GameObject>& held : caught_) {
+    if (held.get() == &goal) break;
+    if (held) ++place;
+  }
+  return kHeldSpacing * place;
+}
+
+Vector3 HandControl::InsideView(Vector3 target) const {
+  Camera* camera = Camera::Main(engine());
+  if (!camera) return target;
+  Vector3 centre = camera->transform().position();
+  float halfHeight = std::max(camera->orthographicSize - handRadius, 0.0f);
+  float halfWidth = std::max(camera->orthographicSize * camera->aspect() - handRadius, 0.0f);
+  return {std::clamp(target.x, centre.x - halfWidth, centre.x + halfWidth),
+          std::clamp(target.y, centre.y - halfHeight, centre.y + halfHeight), 0};
 }
 
 void HandControl::OnUpdate(float deltaTime) {
@@ -220,14 +257,23 @@ void HandControl::OnUpdate(float deltaTime) {
   if (hand && posOriginal)
     hand->transform().SetRotation(
         Slerp(hand->transform().rotation(), posOriginal->transform().rotation(), kHomingTurn));
-  Transform* traveller = DataParam::isDone == 1 || DataParam::isDone == 3
-                             ? &transform()
-                             : (backEnd ? &backEnd->transform() : nullptr);
   Transform* home = _levelmanager ? _levelmanager->HomePoint() : nullptr;
   if (!home) return;
+  bool carries = DataParam::isDone != 1 && DataParam::isDone != 3;
+  // The hand comes home itself, or after the character it carried: to rest beside it.
+  Transform* traveller = &transform();
   Vector3 start = home->position();
+  if (carries && !armWound_) {
+    traveller = backEnd ? &backEnd->transform() : nullptr;
+  } else if (carries && backEnd) {
+    start = backEnd->transform().position() + restFromShoulder_;
+  }
   if (traveller && DistanceXy(traveller->position(), start) > 0.01f) {
     traveller->SetPosition(MoveTowardsXy(traveller->position(), start, deltaTime * kSteerSpeed));
+    return;
+  }
+  if (carries && !armWound_) {
+    armWindsHome_ = true;  // the physics steps wind the arm in now
     return;
   }
   if (_levelmanager->ResultShowing()) return;
@@ -253,10 +299,8 @@ void HandControl::OnTriggerEnter(Collider& other) {
   if (DataParam::isDone != 0) {
     if (!o.CompareTag("WinObj")) return;
     currentObj = o.ref();
-    if (posOriginal) {
-      o.transform().SetParent(&posOriginal->transform(), false);
-      o.transform().localPosition = {0, 0, 0};
-    }
+    caught_.push_back(o.ref());
+    Hold(o);
     ++countCatch;
     other.SetEnabled(false);
     return;
@@ -269,6 +313,7 @@ void HandControl::OnTriggerEnter(Collider& other) {
   DataParam::isDone = kind;
   SetArmColor(kCyan);
   currentObj = o.ref();
+  caught_.push_back(o.ref());
   ++countCatch;
 }
 
@@ -277,6 +322,7 @@ void HandControl::OnTriggerExit(Collider& other) {
   if (!joystick || !joystick->isUpMouse || handGetBack) return;
   SetArmColor(colorHand);
   DataParam::isDone = 0;
+  std::erase(caught_, currentObj);
   currentObj = {};
   --countCatch;
 }

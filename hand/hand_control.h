@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -53,6 +54,9 @@ class HandControl : public Component {
   Vector3 mousePos, objectPos, targetPos;
   Ref<GameObject> currentObj;
   int countCatch = 0;
+  // How far the hand's picture reaches from its centre, world units: the hand is steered no
+  // closer than this to the edges of the camera's view.
+  float handRadius = 0;
 
   // The current hand is known from creation on; the drag surface and the arm read it.
   void Awake() override { instance = MakeRef(this); }
@@ -89,7 +93,19 @@ class HandControl : public Component {
   void ReleaseStep(float deltaTime);
   void BeginReturn();
   void UpdateArmColor();
+  // The nearest point to `target` where the whole hand is in the camera's view.
+  Vector3 InsideView(Vector3 target) const;
+  // Hangs a caught goal at the holding point, beside those caught before it.
+  void Hold(GameObject& goal);
+  Vector3 HeldAt(const GameObject& goal) const;
   Color armColor_;  // kept for an arm without renderer or rope
+  // Every goal caught, first catch first: all of them travel home with the hand.
+  std::vector<Ref<GameObject>> caught_;
+  // After a goal that carries the character: the character is home, and the arm now winds in
+  // from the hand's end, then the hand comes to rest beside the character.
+  bool armWindsHome_ = false;
+  bool armWound_ = false;
+  Vector3 restFromShoulder_;  // where the hand rests, seen from the arm's shoulder end
 };
 
 }  // namespace wrapple

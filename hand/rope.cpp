@@ -1,5 +1,6 @@
 #include "hand/rope.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -138,6 +139,7 @@ void RopeBase::UpdateLengths(bool resetPrevious) {
 void RopeBase::BandRope(Piece* piece) {
   rayFilter_.Invalidate();
   sweeping_ = true;
+  bendRoom_ = std::max(MaxPieceCount - GetPiecesCount(), 0);
   BendPieces(piece);
   sweeping_ = false;
 }
@@ -194,11 +196,15 @@ Piece* RopeBase::Bend(Piece& piece, const PieceInfo& info, const HitInfo& hit1,
       kept.push_back(point);
       previous = point->PositionInWorldSpace;
     }
+  // The piece limit holds within the pass too: a path that would pass it is cut short there,
+  // and the hand, finding the arm at its limit, lets all its bends go.
+  if (kept.size() > static_cast<std::size_t>(bendRoom_)) kept.resize(bendRoom_);
   std::vector<Vector3> positions;
   for (auto& point : kept) positions.push_back(point->PositionInWorldSpace);
   if (kept.empty() || !RaiseObjectWrap(object, positions)) return nullptr;
   Piece* current = &piece;
   for (auto& point : kept) current = current->Knee(point);
+  bendRoom_ -= static_cast<int>(kept.size());
   return current;
 }
 

@@ -106,6 +106,7 @@ class RopeBase : public Component {
   std::vector<std::pair<Vector3, Vector3>> stages_;
   RopeRayFilter rayFilter_;
   bool sweeping_ = false;  // inside the bend pass
+  int bendRoom_ = 0;       // pieces the bend pass may still add before MaxPieceCount
   std::vector<Vector3> drawPoints_;
 };
 

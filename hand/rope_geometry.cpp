@@ -1,6 +1,8 @@
 #include "hand/rope_geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/object.h"
 #include "engine/physics/collider.h"
@@ -41,6 +43,9 @@ void RayPlanes(Vector3 origin, Vector3 dir, RopePlane& p1, RopePlane& p2) {
   p2.distance = -Vector3::Dot(p2.normal, origin);
 }
 
+// Below this many triangles testing them all is as quick as asking the tree.
+constexpr int kSmallMesh = 32;
+
 bool WhollyOnOneSide(const RopePlane& p, Vector3 a, Vector3 b, Vector3 c) {
   return p.SameSide(a, b) && p.SameSide(b, c);
 }
@@ -62,29 +67,48 @@ bool MeshRaycast(const Ray& ray, GameObject& object, float maxDistance, HitInfo&
     v = mesh.vertices[static_cast<size_t>(index)];
     return true;
   };
-  for (int k = 0; k < mesh.triangleCount(); ++k) {
+  auto test = [&](int k) {
     Vector3 a, b, c;
     // A triangle naming a vertex the mesh lacks cannot be hit.
     if (!vertex(mesh.triangles[3 * k], a) || !vertex(mesh.triangles[3 * k + 1], b) ||
         !vertex(mesh.triangles[3 * k + 2], c))
-      continue;
-    if (WhollyOnOneSide(p1, a, b, c) || WhollyOnOneSide(p2, a, b, c)) continue;
+      return;
+    if (WhollyOnOneSide(p1, a, b, c) || WhollyOnOneSide(p2, a, b, c)) return;
     Vector3 e1 = b - a, e2 = c - a;
-    if (Vector3::Dot(dir, Vector3::Cross(e1, e2)) >= 0) continue;  // faces away from the ray
+    if (Vector3::Dot(dir, Vector3::Cross(e1, e2)) >= 0) return;  // faces away from the ray
     Vector3 pv = Vector3::Cross(dir, e2);
     float det = Vector3::Dot(e1, pv);
-    if (std::fabs(det) < 1e-12f) continue;
+    if (std::fabs(det) < 1e-12f) return;
     Vector3 tv = origin - a;
     float u = Vector3::Dot(tv, pv) / det;
     Vector3 qv = Vector3::Cross(tv, e1);
     float v = Vector3::Dot(dir, qv) / det;
     float dist = Vector3::Dot(e2, qv) / det;
-    if (u < 0 || v < 0 || u + v >= 1 || dist < 0 || dist > best) continue;
+    if (u < 0 || v < 0 || u + v >= 1 || dist < 0 || dist > best) return;
     best = dist;
     hit.Point = t.TransformPoint(origin + dir * dist);
     hit.TriangleIndex = k;
     found = true;
+  };
+  if (!useMeshIndex || mesh.triangleCount() <= kSmallMesh) {
+    for (int k = 0; k < mesh.triangleCount(); ++k) test(k);
+    return found;
   }
+  const MeshIndex& index = mesh.Index();
+  if (!index.usable()) {
+    for (int k = 0; k < mesh.triangleCount(); ++k) test(k);
+    return found;
+  }
+  // The tree leaves out only triangles wholly on one side of a ray plane, which the test above
+  // skips first; the rest are tested in triangle order, so that ties and every rounding come out
+  // as when all are tested.
+  static std::vector<int> near;  // the arm's casts run on the main thread, one at a time
+  near.clear();
+  const MeshIndex::Rule rules[2] = {{{p1.normal, p1.distance}, MeshIndex::Reject::kOneSide},
+                                    {{p2.normal, p2.distance}, MeshIndex::Reject::kOneSide}};
+  index.ForEach(rules, 2, [](int k) { near.push_back(k); });
+  std::sort(near.begin(), near.end());
+  for (int k : near) test(k);
   return found;
 }
 

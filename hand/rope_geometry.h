@@ -22,6 +22,11 @@ struct RopePlane {
 // The ray tests the arm wraps by: only drawn meshes hold it, tested triangle by triangle.
 namespace Geometry {
 
+// Mesh ray casts and wrap searches through each mesh's index (MeshIndex); switched off, every
+// triangle is tested in turn. Both give the same answers; the switch is there to check that
+// and to measure what the index saves.
+inline bool useMeshIndex = true;
+
 // Drawn by a mesh renderer outside a static batch.
 bool IsAllowedCollision(const GameObject& object);
 // The ray against `object` alone.

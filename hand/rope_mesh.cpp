@@ -48,6 +48,7 @@ void Joint(Mesh& mesh, Vector3 at, float radius, float z) {
 void RopeMesh::Build(const std::vector<Vector3>& points, float width, Mesh& mesh) {
   mesh.vertices.clear();
   mesh.triangles.clear();
+  mesh.Changed();
   if (!(width > 0) || points.empty()) return;
   float h = width * 0.5f;
   float z = points.front().z;

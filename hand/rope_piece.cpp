@@ -30,6 +30,7 @@ void Piece::Init(std::shared_ptr<WrapPoint> front, std::shared_ptr<WrapPoint> ba
     // A crate's outline lives on its first child, where the level lists it too.
     if (auto* outline = box->GetComponentInChildren<WrapOutline>(true)) {
       myBoxDetect = MakeRef(dynamic_cast<Component*>(outline));
+      wrappedBox = box->ref();
       box->tag = "boxwraped";
       outline->SetOutline(1);
     }
@@ -110,10 +111,10 @@ void Piece::OnDestroy() {
         rope->_backPiece = MakeRef(front);
     }
   }
-  if (Component* box = myBoxDetect.get()) {
-    box->gameObject().tag = "boxnormal";
-    dynamic_cast<WrapOutline*>(box)->SetOutline(0);
-  }
+  // The crate itself takes its plain tag back, not the child that draws its outline: a crate
+  // left "boxwraped" would never light up again.
+  if (GameObject* box = wrappedBox.get()) box->tag = "boxnormal";
+  if (Component* outline = myBoxDetect.get()) dynamic_cast<WrapOutline*>(outline)->SetOutline(0);
 }
 
 }  // namespace wrapple

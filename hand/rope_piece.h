@@ -16,6 +16,7 @@ class RopeBase;
 class Piece : public Component {
  public:
   Ref<Component> myBoxDetect;  // the outline of the crate this piece bends around (a WrapOutline)
+  Ref<GameObject> wrappedBox;  // that crate, tagged "boxwraped" while this piece bends round it
   Ref<Piece> FrontPiece;
   Ref<Piece> BackPiece;
   std::shared_ptr<WrapPoint> FrontBandPoint;

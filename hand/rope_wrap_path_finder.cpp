@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/object.h"
+#include "engine/physics/mesh_index.h"
 
 namespace wrapple {
 
@@ -57,7 +58,7 @@ WrapPathFinder::WrapPathFinder(GameObject& gameObject, const PieceInfo& pieceInf
                                const HitInfo& hitInfo, Vector3 thirdPoint,
                                const std::vector<int>& triangles,
                                const std::vector<Vector3>& vertices, float sqrTreshold,
-                               NeighbourSearch search)
+                               NeighbourSearch search, const MeshIndex* index)
     : _gameObject(gameObject),
       _pieceInfo(pieceInfo),
       _hitInfo(hitInfo),
@@ -73,10 +74,16 @@ WrapPathFinder::WrapPathFinder(GameObject& gameObject, const PieceInfo& pieceInf
   Vector3 l1 = _localPiecePoints[1], l3 = _localPiecePoints[3];
   _piecePlane = Geometry::GetPlane(l1, l3, thirdPoint);
   _crossPlane = Geometry::GetPlane(l3, l1, l1 + _piecePlane.normal);
+  const int* first = nullptr;
+  const int* last = nullptr;
+  if (index && index->usable() &&
+      index->triangleCount() == static_cast<int>(triangles.size() / 3) &&
+      index->SharedEdges(ropetol::kSqrNone, 0, 0, &first, &last))
+    index_ = index;
 }
 
 std::vector<std::shared_ptr<WrapPoint>> WrapPathFinder::Find() {
-  int start = BuildEdgeCache();
+  int start = index_ ? StartFromIndex() : BuildEdgeCache();
   crossPoints_ = CollectCrossPoints(start);
   return PullString(crossPoints_);
 }
@@ -97,7 +104,7 @@ int WrapPathFinder::BuildEdgeCache() {
     for (int i = 0; i < 3 && count < 2; ++i) {
       Vector3 a = v[i], b = v[(i + 1) % 3];
       if (_piecePlane.SameSide(a, b)) continue;
-      edges_.push_back({a, b, k});
+      edges_.push_back({a, b, k, i});
       group[count++] = &edges_.back();
     }
     bool degenerate = Same(v[0], v[1]) || Same(v[1], v[2]) || Same(v[0], v[2]);
@@ -135,7 +142,135 @@ void WrapPathFinder::BuildIndex() {
   }
 }
 
+// ---- the walk over the mesh index: the same groups as the edge cache, made as they are reached
+
+namespace {
+size_t HashTriangle(int triangle, size_t mask) {
+  return (static_cast<size_t>(triangle) * 0x9E3779B97F4A7C15ull >> 17) & mask;
+}
+}  // namespace
+
+const WrapPathFinder::Looked* WrapPathFinder::Find(int triangle) const {
+  if (looked_.empty()) return nullptr;
+  size_t mask = looked_.size() - 1;
+  for (size_t i = HashTriangle(triangle, mask);; i = (i + 1) & mask) {
+    if (looked_[i].triangle == triangle) return &looked_[i];
+    if (looked_[i].triangle < 0) return nullptr;
+  }
+}
+
+WrapPathFinder::Looked* WrapPathFinder::Lookup(int triangle) {
+  if (2 * (lookedCount_ + 1) > looked_.size()) {
+    std::vector<Looked> old = std::move(looked_);
+    looked_.assign(std::max<size_t>(64, 2 * old.size()), Looked{});
+    lookedCount_ = 0;
+    for (const Looked& l : old)
+      if (l.triangle >= 0) *Lookup(l.triangle) = l;
+  }
+  size_t mask = looked_.size() - 1;
+  for (size_t i = HashTriangle(triangle, mask);; i = (i + 1) & mask) {
+    if (looked_[i].triangle == triangle) return &looked_[i];
+    if (looked_[i].triangle < 0) {
+      looked_[i].triangle = triangle;
+      ++lookedCount_;
+      return &looked_[i];
+    }
+  }
+}
+
+const WrapPathFinder::Group& WrapPathFinder::GroupAt(int group) const {
+  if (!index_) return _edgeCache[static_cast<size_t>(group)];
+  return indexedGroups_[static_cast<size_t>(Find(group)->slot)];
+}
+
+bool WrapPathFinder::HasGroup(int group) const {
+  if (!index_) return group >= 0 && group < static_cast<int>(_edgeCache.size());
+  const Looked* l = group >= 0 ? Find(group) : nullptr;
+  return l && l->slot >= 0;
+}
+
+int WrapPathFinder::IndexedGroup(int k) {
+  if (k < 0 || k >= index_->triangleCount()) return kNoGroup;
+  size_t before = lookedCount_;
+  Looked* it = Lookup(k);
+  if (lookedCount_ == before) return it->slot >= 0 ? k : kNoGroup;
+  // What BuildEdgeCache does for triangle k.
+  Vector3 v[3] = {_vertices[static_cast<size_t>(_triangles[3 * k])],
+                  _vertices[static_cast<size_t>(_triangles[3 * k + 1])],
+                  _vertices[static_cast<size_t>(_triangles[3 * k + 2])]};
+  if (!_crossPlane.GetSide(v[0]) && !_crossPlane.GetSide(v[1]) && !_crossPlane.GetSide(v[2]))
+    return kNoGroup;
+  Group group{nullptr, nullptr};
+  int count = 0;
+  for (int i = 0; i < 3 && count < 2; ++i) {
+    Vector3 a = v[i], b = v[(i + 1) % 3];
+    if (_piecePlane.SameSide(a, b)) continue;
+    edges_.push_back({a, b, k, i});
+    group[count++] = &edges_.back();
+  }
+  bool degenerate = Same(v[0], v[1]) || Same(v[1], v[2]) || Same(v[0], v[2]);
+  if (degenerate || count == 0) return kNoGroup;
+  it->slot = static_cast<int>(indexedGroups_.size());
+  indexedGroups_.push_back(group);
+  return k;
+}
+
+int WrapPathFinder::FirstGroupAfter(int after) {
+  // Only triangles with a corner ahead of the cross plane and corners on both sides of the
+  // piece plane can have a group; the tree passes over the rest.
+  const MeshIndex::Rule rules[2] = {
+      {{_crossPlane.normal, _crossPlane.distance}, MeshIndex::Reject::kNotPositive},
+      {{_piecePlane.normal, _piecePlane.distance}, MeshIndex::Reject::kOneSide}};
+  std::vector<int> candidates;
+  index_->ForEach(rules, 2, [&](int k) {
+    if (k > after) candidates.push_back(k);
+  });
+  std::sort(candidates.begin(), candidates.end());
+  for (int k : candidates)
+    if (IndexedGroup(k) != kNoGroup) return k;
+  return kNoGroup;
+}
+
+int WrapPathFinder::StartFromIndex() {
+  // Where BuildEdgeCache starts: the hit triangle's group, or the group that would follow it in
+  // the cache, or the first group, or a neighbour of a degenerate hit triangle.
+  int h = _hitInfo.TriangleIndex;
+  if (h < 0 || h >= index_->triangleCount()) return FirstGroupAfter(-1);
+  Vector3 v[3] = {_vertices[static_cast<size_t>(_triangles[3 * h])],
+                  _vertices[static_cast<size_t>(_triangles[3 * h + 1])],
+                  _vertices[static_cast<size_t>(_triangles[3 * h + 2])]};
+  if (!_crossPlane.GetSide(v[0]) && !_crossPlane.GetSide(v[1]) && !_crossPlane.GetSide(v[2]))
+    return FirstGroupAfter(-1);
+  bool degenerate = Same(v[0], v[1]) || Same(v[1], v[2]) || Same(v[0], v[2]);
+  if (!degenerate) return IndexedGroup(h) != kNoGroup ? h : FirstGroupAfter(h);
+  for (int i = 0; i < 3; ++i) {
+    Vector3 a = v[i], b = v[(i + 1) % 3];
+    if (_piecePlane.SameSide(a, b)) continue;
+    edges_.push_back({a, b, h, i});
+    Neighbour n = FindNeighbour(&edges_.back());
+    return n.group >= 0 ? n.group : kNoGroup;
+  }
+  return FirstGroupAfter(-1);
+}
+
+WrapPathFinder::Neighbour WrapPathFinder::SharedNeighbour(const Edge* edge) {
+  const int* first = nullptr;
+  const int* last = nullptr;
+  if (!index_->SharedEdges(ropetol::kSqrNone, edge->TriangleIndex, edge->Side, &first, &last))
+    return {};
+  // Ascending triangle numbers: the first that matches is the one the scan would find.
+  for (const int* p = first; p < last; ++p) {
+    int k = *p / 3;
+    if (k == edge->TriangleIndex || IndexedGroup(k) == kNoGroup) continue;
+    if (Neighbour n = MatchGroup(k, edge); n.group >= 0) return n;
+  }
+  return {};
+}
+
+// ---- the edge cache's neighbour search
+
 WrapPathFinder::Neighbour WrapPathFinder::FindNeighbour(const Edge* edge) {
+  if (index_) return SharedNeighbour(edge);
   // Small caches are cheaper to scan than to index.
   if (search_ == NeighbourSearch::kAuto && scanned_ > std::max<size_t>(_edgeCache.size(), 256)) {
     BuildIndex();
@@ -145,7 +280,7 @@ WrapPathFinder::Neighbour WrapPathFinder::FindNeighbour(const Edge* edge) {
 }
 
 WrapPathFinder::Neighbour WrapPathFinder::MatchGroup(int g, const Edge* edge) const {
-  const Group& group = _edgeCache[static_cast<size_t>(g)];
+  const Group& group = GroupAt(g);
   if (group[0] == edge || group[1] == edge) return {};
   if (group[0] && SameEnds(*group[0], *edge)) return {group[1], g};
   if (group[1] && SameEnds(*group[1], *edge)) return {group[0], g};
@@ -185,7 +320,8 @@ WrapPathFinder::Neighbour WrapPathFinder::IndexedNeighbour(const Edge* edge) con
   return best == INT_MAX ? Neighbour{} : MatchGroup(best, edge);
 }
 
-int WrapPathFinder::GroupOfTriangle(int triangle) const {
+int WrapPathFinder::GroupOfTriangle(int triangle) {
+  if (index_) return IndexedGroup(triangle);
   if (search_ == NeighbourSearch::kScan) {
     for (size_t g = 0; g < _edgeCache.size(); ++g)
       if (_edgeCache[g][0]->TriangleIndex == triangle) return static_cast<int>(g);
@@ -217,11 +353,11 @@ bool WrapPathFinder::CrossingPoint(const Edge* edge, Vector3& point) const {
 }
 
 bool WrapPathFinder::WalkContour(int group, std::vector<std::shared_ptr<WrapPoint>>& out) {
-  if (group < 0 || group >= static_cast<int>(_edgeCache.size())) return true;
+  if (!HasGroup(group)) return true;
   std::vector<std::shared_ptr<WrapPoint>> walk;
   Vector3 point;
-  const Edge* edge =
-      CrossingPoint(_edgeCache[group][0], point) ? _edgeCache[group][0] : _edgeCache[group][1];
+  const Group& start = GroupAt(group);
+  const Edge* edge = CrossingPoint(start[0], point) ? start[0] : start[1];
   while (CrossingPoint(edge, point)) {
     auto wrap = std::make_shared<WrapPoint>();
     wrap->Origin = point;

@@ -12,30 +12,39 @@
 namespace wrapple {
 
 class GameObject;
+class MeshIndex;
 
 // One mesh edge cut by the piece plane, with the number of its triangle.
 struct Edge {
   Vector3 Vertex1;
   Vector3 Vertex2;
   int TriangleIndex = -1;
+  int Side = -1;  // 0: corners 0-1, 1: corners 1-2, 2: corners 2-0
 };
 
 // How the edge cache finds the group that shares an edge; all give the same groups. The scan
 // walks the cache from its start on every contour step and is kept to check the others against.
 // kAuto scans until that has cost about one pass over the cache (and more than a few hundred
-// groups), then builds the index.
+// groups), then builds the index. With the mesh's own index (MeshIndex) none of these is used:
+// the finder then looks only at the triangles its contour reaches.
 enum class NeighbourSearch { kAuto, kIndexed, kScan };
 
 // Finds where a swept piece must bend around one object: cuts the object's mesh with the
 // plane the piece moved in, follows the cut from triangle to triangle on the side the piece
 // came from, and pulls the cut points tight like a string from the front towards the back.
+//
+// Without a mesh index the cut is first gathered from every triangle into the edge cache (the
+// literal search); with one, the same groups are made only for the triangles the walk reaches,
+// their neighbours taken from the index's shared edges, and the points come out bit for bit the
+// same.
 class WrapPathFinder {
  public:
-  // `thirdPoint` (local) fixes the piece plane and tells the side the piece came from.
+  // `thirdPoint` (local) fixes the piece plane and tells the side the piece came from. `index`,
+  // when given, is the index of the mesh whose lists these are.
   WrapPathFinder(GameObject& gameObject, const PieceInfo& pieceInfo, const HitInfo& hitInfo,
                  Vector3 thirdPoint, const std::vector<int>& triangles,
                  const std::vector<Vector3>& vertices, float sqrTreshold,
-                 NeighbourSearch search = NeighbourSearch::kAuto);
+                 NeighbourSearch search = NeighbourSearch::kAuto, const MeshIndex* index = nullptr);
 
   // The band points in the object's space (Origin and LocalShift set); empty when none.
   std::vector<std::shared_ptr<WrapPoint>> Find();
@@ -50,14 +59,24 @@ class WrapPathFinder {
     int group = -1;
   };
 
+  static constexpr int kNoGroup = -1;
+
   int BuildEdgeCache();
+  // The walk over the mesh index: groups by triangle number, made when first reached.
+  int StartFromIndex();
+  int IndexedGroup(int triangle);
+  // The lowest-numbered triangle above `after` that has a group; kNoGroup when none.
+  int FirstGroupAfter(int after);
+  Neighbour SharedNeighbour(const Edge* edge);
+  const Group& GroupAt(int group) const;
+  bool HasGroup(int group) const;
   void BuildIndex();
   Neighbour FindNeighbour(const Edge* edge);
   Neighbour ScanNeighbour(const Edge* edge);
   Neighbour IndexedNeighbour(const Edge* edge) const;
   // Takes the neighbour from `group` when it holds an edge with `edge`'s end points.
   Neighbour MatchGroup(int group, const Edge* edge) const;
-  int GroupOfTriangle(int triangle) const;
+  int GroupOfTriangle(int triangle);
   bool CrossingPoint(const Edge* edge, Vector3& point) const;
   // Appends the contour from `group` to `points`; false when it grew too long.
   bool WalkContour(int group, std::vector<std::shared_ptr<WrapPoint>>& points);
@@ -73,8 +92,8 @@ class WrapPathFinder {
   RopePlane _crossPlane;
   const std::vector<int>& _triangles;
   const std::vector<Vector3>& _vertices;
-  float _sqrTreshold;
-  std::deque<Edge> edges_;  // owns the edges the groups point at
+  [[maybe_unused]] float _sqrTreshold;  // the piece threshold, kept as the finder was given it
+  std::deque<Edge> edges_;              // owns the edges the groups point at
   std::vector<Group> _edgeCache;
   std::vector<std::shared_ptr<WrapPoint>> crossPoints_;
   NeighbourSearch search_;
@@ -86,7 +105,19 @@ class WrapPathFinder {
   };
   std::vector<int> bucketHeads_;
   std::vector<IndexEntry> indexEntries_;
-  size_t scanned_ = 0;  // groups looked at by scans so far
+  size_t scanned_ = 0;                // groups looked at by scans so far
+  const MeshIndex* index_ = nullptr;  // set only when the walk over it is used
+  // Triangles looked at so far, hashed with open addressing: {triangle, slot in indexedGroups_
+  // or -1 for none}; a triangle of -1 marks a free entry. A search looks at a few dozen.
+  struct Looked {
+    int triangle = -1;
+    int slot = -1;
+  };
+  Looked* Lookup(int triangle);
+  const Looked* Find(int triangle) const;
+  std::vector<Looked> looked_;
+  size_t lookedCount_ = 0;
+  std::vector<Group> indexedGroups_;
 };
 
 }  // namespace wrapple

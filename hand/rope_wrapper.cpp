@@ -69,8 +69,9 @@ std::vector<std::shared_ptr<WrapPoint>> GameObjectWraper::Search() {
   Vector3 d = (VelocityOfObject(_hipPoint1) - VelocityOfPiece(_frontToHitToBackRelation1)) +
               (VelocityOfObject(_hipPoint2) - VelocityOfPiece(_frontToHitToBackRelation2));
   if (d == Vector3::zero()) return {};  // no relative motion: the side cannot be told
+  const MeshIndex* index = mesh_ && Geometry::useMeshIndex ? &mesh_->Index() : nullptr;
   WrapPathFinder finder(*_gameObject, _pieceInfo, _hitInfo, t.InverseTransformPoint(_hipPoint1 + d),
-                        *_triangles, *_vertices, _sqrTreshold);
+                        *_triangles, *_vertices, _sqrTreshold, NeighbourSearch::kAuto, index);
   std::vector<std::shared_ptr<WrapPoint>> path = finder.Find();
   path_ = path;
   if (path.empty()) return {};
@@ -98,7 +99,7 @@ std::vector<std::shared_ptr<WrapPoint>> GameObjectWraper::Search() {
     if (!Geometry::TryRaycast(ray, _gameObject, Vector3::Distance(from, to), hit)) return points;
     PieceInfo info{from, to, from, to, _piece};
     WrapPathFinder again(*_gameObject, info, hit, t.InverseTransformPoint(third), *_triangles,
-                         *_vertices, _sqrTreshold);
+                         *_vertices, _sqrTreshold, NeighbourSearch::kAuto, index);
     return again.Find();
   };
   auto before = outer(_piece->FrontBandPoint->PositionInWorldSpace, wf, _pieceInfo.FrontBandPoint);

@@ -1,5 +1,7 @@
 #include "ui/manager_level_mode1.h"
 
+#include <algorithm>
+
 #include "ads/ads_controller.h"
 #include "data/data_param.h"
 #include "data/datacontroller.h"
@@ -43,16 +45,30 @@ void ManagerLevelMode1::LoadData() {
   scroller->ReloadData(0);
   if (count == 0) return;  // no rows, nothing to scroll to
 
-  // Open near the row of the highest level reached; close to either end, at that end.
   SaveData* save = SavedRecord();
-  int highest = save ? save->hightestLevel : 0;
-  scroller->SetVerticalNormalizedPosition(1 -
-                                          static_cast<float>(highest) / static_cast<float>(count));
-  float position = scroller->verticalNormalizedPosition();
-  if (position >= 0.93f)
+  ShowRowOf(save ? save->hightestLevel : 0);
+}
+
+void ManagerLevelMode1::ShowRowOf(int level) {
+  // Opens on whole rows, scrolled no further than it takes to show the row of `level` whole,
+  // so the first rows show for as long as they can; a share of the level count instead would
+  // cut rows in half. Within a row of the end, at the end.
+  const int rows = GetNumberOfCells(*scroller);
+  ScrollRect* scroll = scroller->scrollRect ? scroller->scrollRect
+                                            : scroller->gameObject().GetComponent<ScrollRect>();
+  RectTransform* view = scroll ? scroll->viewRect() : nullptr;
+  if (rows == 0 || sizeSlots <= 0 || !view) return;
+  const float content = static_cast<float>(rows) * sizeSlots;
+  const float range = content - view->rect().height;
+  if (range <= 0) {
     scroller->SetVerticalNormalizedPosition(1);
-  else if (position < 0.05f)
-    scroller->SetVerticalNormalizedPosition(0);
+    return;
+  }
+  const int row = std::clamp(level, 0, static_cast<int>(_data.size()) - 1) / numberOfCellsPerRow;
+  const int whole = std::max(1, static_cast<int>(view->rect().height / sizeSlots));
+  float top = std::clamp(static_cast<float>(row - whole + 1) * sizeSlots, 0.0f, range);
+  if (range - top < sizeSlots) top = range;
+  scroller->SetVerticalNormalizedPosition(1 - top / range);
 }
 
 int ManagerLevelMode1::GetNumberOfCells(RecyclingList& /*list*/) {

@@ -30,6 +30,8 @@ class ManagerLevelMode1 : public PopUpProperties, public IRecyclingListDelegate 
   void Start() override;
 
   void LoadData();
+  // Scrolls so that the row holding `level` (0-based) shows whole.
+  void ShowRowOf(int level);
   int GetNumberOfCells(RecyclingList& list) override;
   float GetCellViewSize(RecyclingList& list, int dataIndex) override;
   RecyclingCell* GetCellView(RecyclingList& list, int dataIndex, int cellIndex) override;

@@ -105,6 +105,12 @@ void MenuController::ActiveSelectMap() {
 
 void MenuController::BtnTaptoplay() {
   if (_musicControl) _musicControl->SoundClickButton();
+  // Play opens the level the label above it names; a level won and left by the grid stays
+  // current until then, and the grid is the way back to it.
+  if (_datacontrol && LevelCount() > 0) {
+    SaveData& save = _datacontrol->saveData;
+    save.currentLevel = std::clamp(save.hightestLevel, 0, LevelCount() - 1);
+  }
   if (loadingPanel) loadingPanel->SetActive(true);
   EventController::FOLLOW_BUTTON_MAIN("taptoplay");
 }

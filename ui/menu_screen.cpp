@@ -32,9 +32,10 @@ GameObject* AddRoundButton(Engine& e, Transform& parent, const char* name, const
                            std::function<void()> handler) {
   Button* button = ui::AddButton(e, parent, name, sprite, "", {0.5f, 0.0f}, {200, 200}, {x, 390},
                                  operation, std::move(handler));
-  // Wider than the button spacing: the longest names ("Quitar anuncios") stay on one line.
+  // Wider than the button spacing: the longest names ("Quitar anuncios") stay on one line,
+  // in the smallest window too.
   Text* caption = ui::AddText(e, button->transform(), "Caption", captionTerm, 42, kCaption,
-                              {0.5f, 0.0f}, {360, 70}, {0, -45});
+                              {0.5f, 0.0f}, {400, 70}, {0, -45});
   Shadowed(caption, kCaptionShadow, {2, -3});
   return &button->gameObject();
 }

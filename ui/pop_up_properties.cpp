@@ -8,13 +8,13 @@ namespace wrapple {
 
 void PopUpProperties::SetRect() {
   if (!rect) rect = &RectTransform::Of(gameObject());
-  rect->transform().localScale = {scale.x, scale.y, 0};
+  rect->transform().SetLocalScale({scale.x, scale.y, 0});
   rect->SetOffsetMin({0, 0});
   rect->SetOffsetMax({0, 0});
   rect->anchorMax = {1, 1};
   rect->anchorMin = {0, 0};
   rect->pivot = {0.5f, 0.5f};
-  rect->transform().localPosition = {0, 0, 0};
+  rect->transform().SetLocalPosition({0, 0, 0});
   dataController = Datacontroller::instance.get();
   soundController = MusicController::instance.get();
 }

@@ -31,6 +31,9 @@ GameObject* BuildRatingPanel(Engine& e, Transform* parent) {
   }
   ui::AddButton(e, card, "BtnConfirmRate", "art/ui/button_green.svg", "rate_confirm", {0.5f, 0.0f},
                 {520, 150}, {0, 150}, "BtnConfirmRate", [popup] { popup->BtnConfirmRate(); });
+  // Not now: the popup closes as any popup does, and is not offered again.
+  ui::AddButton(e, card, "BtnCloseRating", "art/ui/close.svg", "", {1.0f, 1.0f}, {120, 120},
+                {-40, -40}, "CloseMe", [popup] { popup->CloseMe(); });
   popup->DisplayStar();
   return root;
 }

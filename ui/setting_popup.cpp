@@ -38,10 +38,18 @@ void SettingPopUp::Configure(const nlohmann::json& values) {
       continue;
     }
     languageName.push_back(entry["name"].get<std::string>());
-    std::string icon;
+    std::string icon, ownName = languageName.back();
     Config::Read(entry, kComponent, "icon", icon);
+    Config::Read(entry, kComponent, "ownName", ownName);
     laguageS.push_back(icon);
+    languageOwnName.push_back(ownName);
   }
+}
+
+std::string SettingPopUp::ShownName(const std::string& language) const {
+  for (std::size_t i = 0; i < languageName.size() && i < languageOwnName.size(); ++i)
+    if (languageName[i] == language && !languageOwnName[i].empty()) return languageOwnName[i];
+  return language;
 }
 
 int SettingPopUp::LanguageCount() const {
@@ -73,7 +81,7 @@ void SettingPopUp::DisplaySetting() {
     ShowLook(onSound, offSound, save.offsound);
     ShowLook(onVibra, offVibra, save.offvibra);
   }
-  if (label) label->text = engine().GetSystem<LocalizationManager>().CurrentLanguage();
+  if (label) label->text = ShownName(engine().GetSystem<LocalizationManager>().CurrentLanguage());
 }
 
 void SettingPopUp::CloseMe() {
@@ -117,7 +125,7 @@ void SettingPopUp::BtnYoutube() {
 void SettingPopUp::MoveMarkerTo(int index) {
   if (!languageSelect || index < 0 || index >= LanguageCount() || !languageIcon[index]) return;
   languageSelect->transform().SetParent(&languageIcon[index]->transform(), false);
-  languageSelect->transform().localPosition = {0, 0, 0};
+  languageSelect->transform().SetLocalPosition({0, 0, 0});
 }
 
 void SettingPopUp::BtnShowMultiLanguage() {
@@ -140,7 +148,7 @@ void SettingPopUp::SelectLanguageBtn() {
   const std::string& name = languageName[currentLanguage];
   if (!localization.HasLanguage(name, true)) return;
   localization.SetLanguage(name);
-  if (label) label->text = localization.CurrentLanguage();
+  if (label) label->text = ShownName(localization.CurrentLanguage());
   if (languageImg) languageImg->sprite = laguageS[currentLanguage];
   if (MenuController* menu = MenuController::instance.get()) menu->SetLevelText();
 }

@@ -29,6 +29,9 @@ class SettingPopUp : public PopUpProperties {
   std::vector<std::string> laguageS;
   std::vector<std::string> languageName;
   std::vector<Image*> languageIcon;
+  // Each language's name in that language, as a player who reads it looks for it ("Español");
+  // an entry without one is shown by its localization name.
+  std::vector<std::string> languageOwnName;
   GameObject* languageSelect = nullptr;
   GameObject* multiLanguagePanel = nullptr;
   std::string linkYoutube;
@@ -52,6 +55,8 @@ class SettingPopUp : public PopUpProperties {
   void BtnCloseMultiLanguage();
 
   int CurrentLanguageIndex() const { return currentLanguage; }
+  // How the list shows a language known by its localization name.
+  std::string ShownName(const std::string& language) const;
   int HighlightedLanguageIndex() const { return currentLanguageTemp; }
 
  private:

@@ -64,7 +64,7 @@ void BuildLanguagePanel(Engine& e, GameObject& root, SettingPopUp& popup) {
         "ClickLanguage", [&popup, i] { popup.ClickLanguage(i); }, std::to_string(i));
     popup.languageIcon.push_back(entry->gameObject().GetComponent<Image>());
     ui::AddText(e, entry->transform(), "Name", "", 42, kInk, {0.5f, 0.0f}, {280, 60}, {0, -50})
-        ->text = popup.languageName[i];
+        ->text = popup.ShownName(popup.languageName[i]);
   }
   if (count > 0) {
     Image* marker = ui::AddImage(e, popup.languageIcon[0]->transform(), "LanguageSelect",
@@ -107,10 +107,11 @@ GameObject* BuildSettingPopUp(Engine& e, Transform* parent) {
                                {0.737f, languageRow}, {300, 124}, {}, "BtnShowMultiLanguage",
                                [popup] { popup->BtnShowMultiLanguage(); });
   popup->languageImg =
-      ui::AddImage(e, pick->transform(), "LanguageImg", "", {0.0f, 0.5f}, {76, 57}, {52, 6});
+      ui::AddImage(e, pick->transform(), "LanguageImg", "", {0.0f, 0.5f}, {64, 48}, {44, 6});
   popup->languageImg->raycastTarget = false;
-  popup->label = ui::AddText(e, pick->transform(), "Label", "", 30, {1, 1, 1, 1}, {0.64f, 0.5f},
-                             {200, 100}, {0, 6});
+  // The name in its own language, large enough to read beside the flag.
+  popup->label = ui::AddText(e, pick->transform(), "Label", "", 38, {1, 1, 1, 1}, {0.62f, 0.5f},
+                             {214, 100}, {0, 6});
 
   Button* video =
       ui::AddButton(e, card, "BtnYoutube", "art/ui/button_red.svg", "youtube", {0.5f, 0.0f},

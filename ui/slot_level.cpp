@@ -67,20 +67,21 @@ void SlotLevel::BtnSelectLevel() {
 
 namespace {
 
-// A quick shake of the lock: "no, not yet". UI rects do not turn, so it shakes sideways.
+// The whole locked slot shakes its head: "no, not yet", big enough to see under a finger. UI
+// rects do not turn, so it shakes sideways.
 AnimationClip LockShake() {
   AnimationClip clip;
-  clip.duration = 0.4;
+  clip.duration = 0.5;
   clip.curves.push_back({"position.x", FloatCurve({{0, 0},
-                                                   {0.05, -12},
-                                                   {0.1, 12},
-                                                   {0.16, -10},
-                                                   {0.22, 10},
-                                                   {0.28, -5},
-                                                   {0.34, 5},
-                                                   {0.4, 0}})});
+                                                   {0.05, -30},
+                                                   {0.12, 30},
+                                                   {0.19, -24},
+                                                   {0.26, 24},
+                                                   {0.34, -12},
+                                                   {0.42, 12},
+                                                   {0.5, 0}})});
   clip.curves.push_back(
-      {"scale", FloatCurve({{0, 1, Ease::OutQuad}, {0.08, 1.2f, Ease::InOutSine}, {0.4, 1}})});
+      {"scale", FloatCurve({{0, 1, Ease::OutQuad}, {0.08, 1.1f, Ease::InOutSine}, {0.5, 1}})});
   return clip;
 }
 
@@ -105,14 +106,14 @@ SlotLevel* BuildSlotLevel(Engine& engine, Transform& parent, Vector2 anchor, Vec
   textShadow->effectColor = {0, 0, 0, 0.3f};
   textShadow->effectDistance = {3, -5};
 
-  // The mark shakes inside its place in the corner, so the shake always ends where it began.
+  // The lock mark in the corner of the face; a tap on a locked slot shakes the whole face.
   GameObject* lock = engine.CreateGameObject("LockLevel", &face);
   ui::Place(*lock, {0.8f, 0.2f}, {size.x * 0.38f, size.y * 0.42f});
   slot->lockLevel = lock;
   Image* mark = ui::AddImage(engine, lock->transform(), "Lock", "art/ui/lock.svg", {0.5f, 0.5f},
                              {size.x * 0.38f, size.y * 0.42f});
   mark->raycastTarget = false;
-  slot->animLock = mark->gameObject().AddComponent<Animator>();
+  slot->animLock = face.gameObject().AddComponent<Animator>();
   slot->animLock->AddState("LockAnim", LockShake());
   return slot;
 }

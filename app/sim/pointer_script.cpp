@@ -40,6 +40,12 @@ void PointerScript::Tap(Frame now, Vector2 at) {
   Add(now + 1, PointerEvent::Kind::Up, at);
 }
 
+void PointerScript::Scroll(Frame now, Vector2 at, float notches) {
+  if (!pending_.empty()) now = std::max(now, pending_.back().frame);
+  // A hovering mouse: the pointer's own place is left as it was.
+  pending_.push_back({now, {PointerEvent::Kind::Scroll, at, {0, notches}}});
+}
+
 std::vector<PointerEvent> PointerScript::Take(Frame frame) {
   std::vector<PointerEvent> due;
   auto it = pending_.begin();

@@ -22,6 +22,8 @@ class PointerScript {
   // the last point `frames` frames later.
   void Drag(Frame now, const std::vector<Vector2>& path, Frame frames);
   void Tap(Frame now, Vector2 at);
+  // A mouse wheel turned by `notches` (positive away from the user) with the pointer at `at`.
+  void Scroll(Frame now, Vector2 at, float notches);
 
   // The events due in this frame, in order.
   std::vector<PointerEvent> Take(Frame frame);

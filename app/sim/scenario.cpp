@@ -6,10 +6,10 @@
 namespace wrapple {
 
 namespace {
-const std::set<std::string> kActions = {"focus", "online", "clock",      "quit",
-                                        "dump",  "press",  "move",       "release",
-                                        "drag",  "tap",    "screenshot", "type_text"};
-const std::set<std::string> kDumps = {"state", "rope"};
+const std::set<std::string> kActions = {"focus",  "online",     "clock",    "quit", "dump",
+                                        "press",  "move",       "release",  "drag", "tap",
+                                        "scroll", "screenshot", "type_text"};
+const std::set<std::string> kDumps = {"state", "rope", "objects"};
 
 // "services": {"analytics": {"status": "available"|"missing"},
 //              "remote": {"values": {KEY: "TEXT"...} | null, "fail": bool}}

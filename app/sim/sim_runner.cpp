@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +17,11 @@
 #include "desktop/sdl_image_decoder.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_tree.h"
 #include "game/level_manager.h"
 #include "hand/rope.h"
@@ -122,6 +127,36 @@ nlohmann::ordered_json DumpRope(Engine& engine) {
   return rope;
 }
 
+// Every object of the given names as the player would see it: where it is, whether it shows,
+// what it hangs on; for UI objects their place on screen and text.
+nlohmann::ordered_json DumpObjects(Engine& engine, const nlohmann::json& names) {
+  nlohmann::ordered_json found = nlohmann::ordered_json::array();
+  if (!names.is_array()) return found;
+  for (auto& object : engine.objects()) {
+    if (object->destroyed() || std::find(names.begin(), names.end(), object->name) == names.end())
+      continue;
+    Transform& t = object->transform();
+    Vector3 p = t.position();
+    Quaternion q = t.rotation();
+    nlohmann::ordered_json o;
+    o["name"] = object->name;
+    o["active"] = object->activeInHierarchy();
+    o["tag"] = object->tag;
+    o["position"] = {p.x, p.y};
+    o["rotation"] = 2 * std::atan2(q.z, q.w) / kDegToRad;
+    o["parent"] = t.parent() ? nlohmann::ordered_json(t.parent()->gameObject().name) : nullptr;
+    if (auto* look = object->GetComponent<Renderer>())
+      o["drawn"] = object->activeInHierarchy() && look->enabled();
+    if (auto* rect = object->GetComponent<RectTransform>()) {
+      UiRect s = rect->screenRect();
+      o["screen"] = {s.x, s.y, s.width, s.height};
+    }
+    if (auto* text = object->GetComponent<Text>()) o["text"] = text->text;
+    found.push_back(o);
+  }
+  return found;
+}
+
 // Writes the scenario's stored keys before the game starts, as an earlier run would have.
 bool PrepareStore(const std::string& path, const Scenario& scenario, std::ostream& errors) {
   if (scenario.store.empty()) return true;
@@ -152,6 +187,9 @@ class SimRun {
     if (action.contains("dump")) {
       if (action["dump"] == "rope")
         engine_.Trace("rope", DumpRope(engine_));
+      else if (action["dump"] == "objects")
+        engine_.Trace("objects",
+                      {{"objects", DumpObjects(engine_, action.value("names", nlohmann::json()))}});
       else
         engine_.Trace("state", DumpState(engine_));
     }
@@ -165,6 +203,8 @@ class SimRun {
       double seconds = action.value("seconds", 0.5);
       pointer_.Drag(frame, path, static_cast<std::int64_t>(std::lround(seconds / kFrameSeconds)));
     }
+    if (action.contains("scroll"))
+      pointer_.Scroll(frame, Point(action["scroll"], world), action.value("by", -1.0f));
     if (action.contains("tap") && !Tap(frame, action)) return false;
     if (action.contains("type_text") && !TypeText(action["type_text"].get<std::string>()))
       return false;
@@ -300,7 +340,9 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.online = scenario.online;
   launch.services = scenario.services;
   launch.imageDecoder = std::make_shared<SdlImageDecoder>();
+  auto launchStart = std::chrono::steady_clock::now();
   auto engine = LaunchGame(launch);
+  auto loopStart = std::chrono::steady_clock::now();
   engine->application().SetUrlOpener([](const std::string&) { return true; });
 
   SimRun run(scenario, options, *engine, errors);
@@ -316,6 +358,12 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
     }
     if (!going || now >= scenario.until - 1e-9 || engine->application().quitRequested()) break;
     run.Frame(frame);
+    if (options.stats) ++options.stats->frames;
+  }
+  if (options.stats) {
+    auto loopEnd = std::chrono::steady_clock::now();
+    options.stats->launchSeconds += std::chrono::duration<double>(loopStart - launchStart).count();
+    options.stats->loopSeconds += std::chrono::duration<double>(loopEnd - loopStart).count();
   }
 
   nlohmann::ordered_json store = nlohmann::ordered_json::object();

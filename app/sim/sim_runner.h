@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -8,12 +9,20 @@
 
 namespace wrapple {
 
+// Where a run's wall-clock time went, for the benchmarks.
+struct SimStats {
+  double launchSeconds = 0;  // building the engine and the first scene
+  double loopSeconds = 0;    // the frames
+  std::int64_t frames = 0;
+};
+
 struct SimOptions {
   std::string tracePath;  // empty: standard output
   std::string storePath;  // empty: a temporary store removed afterwards
   std::vector<std::string> contentOverlays;
   std::string screenshotDir;
   std::string contentDir;  // the shipped content
+  SimStats* stats = nullptr;
 };
 
 // Runs the scenario headless at 60 frames per second of simulated time and writes its trace.

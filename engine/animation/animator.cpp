@@ -73,18 +73,24 @@ void Animator::ApplyCurves(double time, bool reportMissing) {
   for (const PropertyCurve& c : current_->second.curves) {
     float v = c.curve.Evaluate(time);
     const std::string& p = c.property;
+    Vector3 position = t.localPosition(), scale = t.localScale();
     if (p == "position.x") {
-      t.localPosition.x = v;
+      position.x = v;
+      t.SetLocalPosition(position);
     } else if (p == "position.y") {
-      t.localPosition.y = v;
+      position.y = v;
+      t.SetLocalPosition(position);
     } else if (p == "scale") {
-      t.localScale.x = t.localScale.y = v;
+      scale.x = scale.y = v;
+      t.SetLocalScale(scale);
     } else if (p == "scale.x") {
-      t.localScale.x = v;
+      scale.x = v;
+      t.SetLocalScale(scale);
     } else if (p == "scale.y") {
-      t.localScale.y = v;
+      scale.y = v;
+      t.SetLocalScale(scale);
     } else if (p == "rotation") {
-      t.localRotation = Quaternion::Euler(0, 0, v);
+      t.SetLocalRotation(Quaternion::Euler(0, 0, v));
     } else if (!Receivers().Set(p, v) && reportMissing) {
       WarnOnce("Animator on '" + gameObject().name + "': nothing has the property '" + p +
                "' of state '" + current_->first + "'");

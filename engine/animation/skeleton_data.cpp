@@ -218,6 +218,13 @@ std::shared_ptr<const SkeletonData> Empty(const std::string& source) {
 
 std::shared_ptr<const SkeletonData> SkeletonData::Parse(const std::string& text,
                                                         const std::string& source) {
+  bool read = false;
+  return Read(text, source, read);
+}
+
+std::shared_ptr<const SkeletonData> SkeletonData::Read(const std::string& text,
+                                                       const std::string& source, bool& read) {
+  read = false;
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     Debug::LogError("Skeleton " + source + " is not a JSON object; it shows nothing");
@@ -236,6 +243,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(const std::string& text,
     Debug::LogError("Skeleton " + source + " is unusable (" + e.what() + "); it shows nothing");
     return Empty(source);
   }
+  read = true;
   return data;
 }
 
@@ -246,7 +254,14 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(const Resources& resource
     Debug::LogError("Skeleton " + path + " was not found; it shows nothing");
     return Empty(path);
   }
-  return Parse(*text, path);
+  // Every level builds the character again; its skeleton is read once per engine.
+  const std::string key = "skeleton:" + path;
+  if (auto kept = resources.Parsed(key, *text))
+    return std::static_pointer_cast<const SkeletonData>(kept);
+  bool read = false;
+  auto data = Read(*text, path, read);
+  if (read) resources.KeepParsed(key, std::move(*text), data);
+  return data;
 }
 
 const SkeletonClip* SkeletonData::FindAnimation(const std::string& name) const {

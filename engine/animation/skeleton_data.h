@@ -97,7 +97,8 @@ class SkeletonData {
   // Bad data gives an empty skeleton and an error log line naming `source` and the fault.
   static std::shared_ptr<const SkeletonData> Parse(const std::string& json,
                                                    const std::string& source);
-  // A missing file is reported the same way.
+  // A missing file is reported the same way. A file read without fault is read once per engine
+  // (kept by `resources` while its text stays the same).
   static std::shared_ptr<const SkeletonData> Load(const Resources& resources,
                                                   const std::string& path);
 
@@ -109,6 +110,10 @@ class SkeletonData {
   const SkeletonClip* FindAnimation(const std::string& name) const;
   int FindBone(const std::string& name) const;  // -1 when there is none
   int FindSlot(const std::string& name) const;  // -1 when there is none
+ private:
+  // Parse, telling whether the text was read without fault.
+  static std::shared_ptr<const SkeletonData> Read(const std::string& json,
+                                                  const std::string& source, bool& read);
 };
 
 }  // namespace wrapple

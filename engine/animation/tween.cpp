@@ -32,14 +32,14 @@ void Tween::Awake() {
 }
 
 void Tween::Update() {
-  if (paused_ || duration <= 0) return;
+  if (paused_ || duration <= 0 || (holdWhile && holdWhile())) return;
   // Kept within one swing there and back, so that long runs lose no precision.
   elapsed_ = std::fmod(elapsed_ + Time::deltaTime(), 2.0 * duration);
   ApplyAngle();
 }
 
 void Tween::ApplyAngle() {
-  transform().localRotation = Quaternion::Euler(0, 0, angle());
+  transform().SetLocalRotation(Quaternion::Euler(0, 0, angle()));
 }
 
 }  // namespace wrapple

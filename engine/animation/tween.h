@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/animation/ease.h"
 #include "engine/object.h"
 
@@ -14,6 +16,8 @@ class Tween : public Component {
   float duration = 1;  // seconds for one way
   Ease ease = Ease::InOutSine;
   bool autoPlay = true;  // otherwise it waits paused at `fromAngle` for Play()
+  // While this answers true the swing stands where it is, paused or not: the owner's freeze.
+  std::function<bool()> holdWhile;
 
   // Runs it, from where it stands.
   void Play();

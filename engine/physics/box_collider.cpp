@@ -11,33 +11,52 @@ Vector3 Abs(Vector3 v) {
   return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
 }
 
-// Convex hull (counter-clockwise) of a few points, as closed outline segments.
-std::vector<CrossSection::Segment> Hull(std::vector<Vector2> p) {
-  std::sort(p.begin(), p.end(),
-            [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  p.erase(std::unique(p.begin(), p.end()), p.end());
-  if (p.size() < 3) return {};
-  std::vector<Vector2> h(2 * p.size());
+// A box's cut has at most one point per edge of the box, or its eight corners when it lies flat.
+constexpr std::size_t kMaxCut = 12;
+
+// Convex hull (counter-clockwise) of a few points, as closed outline segments into `out`.
+void Hull(Vector2* p, std::size_t count, CrossSection& out) {
+  std::vector<CrossSection::Segment>& segments = out.BeginOutline();
+  // A stable insertion sort: for so few points what std::sort does too, in the same order.
+  auto less = [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  for (std::size_t i = 1; i < count; ++i) {
+    Vector2 v = p[i];
+    std::size_t j = i;
+    for (; j > 0 && less(v, p[j - 1]); --j) p[j] = p[j - 1];
+    p[j] = v;
+  }
+  count = static_cast<std::size_t>(std::unique(p, p + count) - p);
+  if (count < 3) return out.EndOutline();
+  Vector2 h[2 * kMaxCut];
   std::size_t k = 0;
-  for (std::size_t i = 0; i < p.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     while (k >= 2 && geometry::Cross(h[k - 1] - h[k - 2], p[i] - h[k - 2]) <= 0) --k;
     h[k++] = p[i];
   }
-  for (std::size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
+  for (std::size_t i = count - 1, lower = k + 1; i-- > 0;) {
     while (k >= lower && geometry::Cross(h[k - 1] - h[k - 2], p[i] - h[k - 2]) <= 0) --k;
     h[k++] = p[i];
   }
-  h.resize(k - 1);
-  if (h.size() < 3) return {};
-  std::vector<CrossSection::Segment> out;
-  for (std::size_t i = 0; i < h.size(); ++i) out.push_back({h[i], h[(i + 1) % h.size()]});
-  return out;
+  std::size_t n = k - 1;
+  if (n >= 3)
+    for (std::size_t i = 0; i < n; ++i) segments.push_back({h[i], h[(i + 1) % n]});
+  out.EndOutline();
 }
 
 }  // namespace
 
+void BoxCollider::SetCenter(Vector3 center) {
+  center_ = center;
+  ShapeChanged();
+}
+
+void BoxCollider::SetSize(Vector3 size) {
+  size_ = size;
+  ShapeChanged();
+}
+
 Bounds BoxCollider::LocalBounds() const {
-  return {center, Abs(size) * 0.5f};
+  return {center_, Abs(size_) * 0.5f};
 }
 
 Bounds BoxCollider::ComputeBounds(const Pose& pose) const {
@@ -46,7 +65,7 @@ Bounds BoxCollider::ComputeBounds(const Pose& pose) const {
 
 Vector3 BoxCollider::ClosestPoint(Vector3 position) const {
   const Pose& p = pose();
-  if (!p.invertible) return p.ToWorld(center);
+  if (!p.invertible) return p.ToWorld(center_);
   return p.ToWorld(LocalBounds().ClosestPoint(p.ToLocal(position)));
 }
 
@@ -91,14 +110,15 @@ bool BoxCollider::RaycastShape(const Pose& pose, const Ray& ray, float maxDistan
   return true;
 }
 
-CrossSection BoxCollider::ComputeCrossSection(const Pose& pose) const {
+void BoxCollider::ComputeCrossSection(const Pose& pose, CrossSection& out) const {
   Bounds box = LocalBounds();
   Vector3 corner[8];
   for (int i = 0; i < 8; ++i) {
     Vector3 s{i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f};
     corner[i] = pose.ToWorld(box.center + Vector3::Scale(box.extents, s));
   }
-  std::vector<Vector2> points;
+  Vector2 points[kMaxCut];
+  std::size_t count = 0;
   for (int i = 0; i < 8; ++i)
     for (int bit : {1, 2, 4}) {
       int j = i | bit;
@@ -106,13 +126,13 @@ CrossSection BoxCollider::ComputeCrossSection(const Pose& pose) const {
       Vector3 a = corner[i], b = corner[j];
       if ((a.z > 0) == (b.z > 0)) continue;
       float t = a.z / (a.z - b.z);
-      points.push_back(geometry::XY(a + (b - a) * t));
+      points[count++] = geometry::XY(a + (b - a) * t);
     }
   // A flat box lying in the plane is its own cut.
-  if (points.empty() && std::all_of(std::begin(corner), std::end(corner),
-                                    [](Vector3 c) { return std::abs(c.z) < 1e-6f; }))
-    for (Vector3 c : corner) points.push_back(geometry::XY(c));
-  return CrossSection::Outline(Hull(std::move(points)));
+  if (count == 0 && std::all_of(std::begin(corner), std::end(corner),
+                                [](Vector3 c) { return std::abs(c.z) < 1e-6f; }))
+    for (Vector3 c : corner) points[count++] = geometry::XY(c);
+  Hull(points, count, out);
 }
 
 }  // namespace wrapple

@@ -8,12 +8,6 @@
 
 namespace wrapple {
 
-namespace {
-std::uint64_t g_nextCollider = 1;
-}  // namespace
-
-Collider::Collider() : creationOrder_(g_nextCollider++) {}
-
 Collider::~Collider() {
   // The engine tears objects down without disable calls when it goes; leave quietly then.
   if (world_) world_->Forget(*this);
@@ -28,18 +22,41 @@ void Collider::OnDisable() {
 }
 
 Bounds Collider::bounds() const {
-  return WorldBounds(pose());
+  return WorldBounds();
 }
 
-const Bounds& Collider::WorldBounds(const Pose& pose) const {
-  Bounds local = LocalBounds();
-  if (boundsGeneration_ != poseCache_.generation() || !(local.center == boundsLocal_.center) ||
-      !(local.extents == boundsLocal_.extents)) {
-    bounds_ = ComputeBounds(pose);
-    boundsLocal_ = local;
-    boundsGeneration_ = poseCache_.generation();
+const Pose& Collider::pose() const {
+  std::uint64_t version = transform().worldVersion();
+  if (!poseKnown_ || version != poseVersion_) {
+    pose_ = Pose::Of(transform());
+    poseVersion_ = version;
+    poseKnown_ = true;
+    boundsKnown_ = sectionKnown_ = false;
+  }
+  return pose_;
+}
+
+const Bounds& Collider::WorldBounds() const {
+  const Pose& p = pose();
+  if (!boundsKnown_) {
+    bounds_ = ComputeBounds(p);
+    boundsKnown_ = true;
   }
   return bounds_;
+}
+
+const CrossSection& Collider::Section() const {
+  const Pose& p = pose();
+  if (!sectionKnown_) {
+    ComputeCrossSection(p, section_);
+    sectionKnown_ = true;
+  }
+  return section_;
+}
+
+void Collider::ShapeChanged() {
+  boundsKnown_ = sectionKnown_ = false;
+  if (world_) world_->Moved(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

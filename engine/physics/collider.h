@@ -17,7 +17,6 @@ class Rigidbody;
 // active object: it joins the physics world on enable and leaves it on disable or destroy.
 class Collider : public Component {
  public:
-  Collider();
   ~Collider() override;
 
   // A trigger volume reports enter and exit instead of collisions.
@@ -36,7 +35,7 @@ class Collider : public Component {
   // The rigid body on this object or the nearest parent that has one, while it is simulated.
   Rigidbody* attachedRigidbody() const;
   // Place in creation order: ties in ray casts and the order of contact calls follow it.
-  std::uint64_t creationOrder() const { return creationOrder_; }
+  std::uint64_t creationOrder() const { return creationSerial(); }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -46,12 +45,19 @@ class Collider : public Component {
   // Fills point, normal, distance and triangleIndex; `ray.direction` is unit length.
   virtual bool RaycastShape(const Pose& pose, const Ray& ray, float maxDistance,
                             RaycastHit& hit) const = 0;
-  virtual CrossSection ComputeCrossSection(const Pose& pose) const = 0;
+  // Fills `out` in place, reusing its storage.
+  virtual void ComputeCrossSection(const Pose& pose, CrossSection& out) const = 0;
   // The shape's box in the object's own space (rigid bodies derive their inertia from it).
   virtual Bounds LocalBounds() const = 0;
-  const Pose& pose() const { return poseCache_.Get(transform()); }
-  // ComputeBounds kept until the pose or the local box changes: ray casts test it first.
-  const Bounds& WorldBounds(const Pose& pose) const;
+  // The transform's world pose, derived again only when its world version moved.
+  const Pose& pose() const;
+  // ComputeBounds of the present pose, kept until the pose or the shape changes: ray casts test
+  // it first.
+  const Bounds& WorldBounds() const;
+  // The cut by the z = 0 plane, kept the same way.
+  const CrossSection& Section() const;
+  // Subclasses call this whenever their shape changes (size, radius, centre, mesh).
+  void ShapeChanged();
 
  private:
   friend class PhysicsWorld;
@@ -60,12 +66,16 @@ class Collider : public Component {
   bool RaycastInWorld(const Ray& ray, float maxDistance, RaycastHit& hit) const;
   void FillHit(RaycastHit& hit) const;
 
-  std::uint64_t creationOrder_;
   PhysicsWorld* world_ = nullptr;
-  mutable PoseCache poseCache_;
-  mutable std::uint64_t boundsGeneration_ = 0;
-  mutable Bounds boundsLocal_;
+  int proxy_ = -1;      // its leaf in the world's broad phase; -1 while outside the tree
+  bool moved_ = false;  // waiting in the world's list of colliders to refit
+  mutable bool poseKnown_ = false;
+  mutable bool boundsKnown_ = false;
+  mutable bool sectionKnown_ = false;
+  mutable std::uint64_t poseVersion_ = 0;
+  mutable Pose pose_;
   mutable Bounds bounds_;
+  mutable CrossSection section_;
 };
 
 }  // namespace wrapple

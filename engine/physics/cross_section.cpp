@@ -39,29 +39,45 @@ bool SegmentsMeet(Vector2 a, Vector2 b, Vector2 c, Vector2 d, Vector2* at) {
 
 CrossSection CrossSection::Circle(Vector2 center, float radius) {
   CrossSection c;
-  if (!(radius > 0)) return c;
-  c.kind_ = Kind::Circle;
-  c.center_ = center;
-  c.radius_ = radius;
-  c.min_ = center - Vector2{radius, radius};
-  c.max_ = center + Vector2{radius, radius};
+  c.SetCircle(center, radius);
   return c;
+}
+
+void CrossSection::SetCircle(Vector2 center, float radius) {
+  kind_ = Kind::None;
+  if (!(radius > 0)) return;
+  kind_ = Kind::Circle;
+  center_ = center;
+  radius_ = radius;
+  min_ = center - Vector2{radius, radius};
+  max_ = center + Vector2{radius, radius};
 }
 
 CrossSection CrossSection::Outline(std::vector<Segment> segments) {
   CrossSection c;
-  if (segments.empty()) return c;
-  c.kind_ = Kind::Outline;
-  constexpr float kBig = std::numeric_limits<float>::max();
-  c.min_ = {kBig, kBig};
-  c.max_ = {-kBig, -kBig};
-  for (const Segment& s : segments)
-    for (Vector2 p : {s.a, s.b}) {
-      c.min_ = {std::min(c.min_.x, p.x), std::min(c.min_.y, p.y)};
-      c.max_ = {std::max(c.max_.x, p.x), std::max(c.max_.y, p.y)};
-    }
   c.segments_ = std::move(segments);
+  c.EndOutline();
   return c;
+}
+
+std::vector<CrossSection::Segment>& CrossSection::BeginOutline() {
+  kind_ = Kind::None;
+  segments_.clear();
+  return segments_;
+}
+
+void CrossSection::EndOutline() {
+  kind_ = Kind::None;
+  if (segments_.empty()) return;
+  kind_ = Kind::Outline;
+  constexpr float kBig = std::numeric_limits<float>::max();
+  min_ = {kBig, kBig};
+  max_ = {-kBig, -kBig};
+  for (const Segment& s : segments_)
+    for (Vector2 p : {s.a, s.b}) {
+      min_ = {std::min(min_.x, p.x), std::min(min_.y, p.y)};
+      max_ = {std::max(max_.x, p.x), std::max(max_.y, p.y)};
+    }
 }
 
 bool CrossSection::Contains(Vector2 p) const {

@@ -20,6 +20,13 @@ class CrossSection {
   // Segments of closed loops, in any order.
   static CrossSection Outline(std::vector<Segment> segments);
 
+  // The same, made in place: a collider that moves every step keeps one cut and its storage.
+  void SetNone() { kind_ = Kind::None; }
+  void SetCircle(Vector2 center, float radius);
+  // Empties the outline's segment list for the caller to fill; EndOutline then takes it.
+  std::vector<Segment>& BeginOutline();
+  void EndOutline();
+
   bool empty() const { return kind_ == Kind::None; }
   Vector2 min() const { return min_; }
   Vector2 max() const { return max_; }

@@ -148,6 +148,17 @@ std::shared_ptr<Mesh> Mesh::Box(Vector2 size) {
   return ExtrudedPolygon({{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}});
 }
 
+const MeshIndex& Mesh::Index() const {
+  if (!index_ || indexRevision_ != revision_ || indexedVertices_ != vertices.size() ||
+      indexedTriangles_ != triangles.size()) {
+    index_ = std::make_unique<MeshIndex>(*this);
+    indexRevision_ = revision_;
+    indexedVertices_ = vertices.size();
+    indexedTriangles_ = triangles.size();
+  }
+  return *index_;
+}
+
 std::shared_ptr<Mesh> Mesh::Circle(float radius, int segments) {
   if (segments < 3) {
     Debug::LogWarning("A circle needs at least 3 segments, not " + std::to_string(segments) +

@@ -41,6 +41,7 @@ void MeshCollider::Awake() {
 
 void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
   mesh_ = std::move(mesh);
+  ShapeChanged();
   if (!mesh_) {
     tree_ = {};
     return;
@@ -74,8 +75,8 @@ bool MeshCollider::RaycastShape(const Pose& pose, const Ray& ray, float maxDista
   return true;
 }
 
-CrossSection MeshCollider::ComputeCrossSection(const Pose& pose) const {
-  std::vector<CrossSection::Segment> segments;
+void MeshCollider::ComputeCrossSection(const Pose& pose, CrossSection& out) const {
+  std::vector<CrossSection::Segment>& segments = out.BeginOutline();
   for (const MeshTree::Triangle& t : tree_.triangles()) {
     Vector3 v[3] = {pose.ToWorld(t.a), pose.ToWorld(t.a + t.ab), pose.ToWorld(t.a + t.ac)};
     Vector2 cut[2];
@@ -89,7 +90,7 @@ CrossSection MeshCollider::ComputeCrossSection(const Pose& pose) const {
     }
     if (n == 2) segments.push_back({cut[0], cut[1]});
   }
-  return CrossSection::Outline(std::move(segments));
+  out.EndOutline();
 }
 
 Vector3 MeshCollider::ClosestPoint(Vector3 position) const {

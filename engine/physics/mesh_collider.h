@@ -28,7 +28,7 @@ class MeshCollider : public Collider {
   Bounds ComputeBounds(const Pose& pose) const override;
   bool RaycastShape(const Pose& pose, const Ray& ray, float maxDistance,
                     RaycastHit& hit) const override;
-  CrossSection ComputeCrossSection(const Pose& pose) const override;
+  void ComputeCrossSection(const Pose& pose, CrossSection& out) const override;
   Bounds LocalBounds() const override { return tree_.bounds(); }
 
  private:

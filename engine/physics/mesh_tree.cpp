@@ -56,17 +56,24 @@ int MeshTree::Build(const Mesh& mesh) {
   if (!triangles_.empty()) {
     nodes_.reserve(2 * triangles_.size() / kLeafSize + 1);
     BuildNode(0, static_cast<int>(triangles_.size()));
-    bounds_ = nodes_.front().box;
   }
   return dropped;
 }
 
 int MeshTree::BuildNode(int first, int count) {
   int self = static_cast<int>(nodes_.size());
-  nodes_.push_back({BoxOf(triangles_, first, count), first, count});
+  Node node;
+  Bounds box = BoxOf(triangles_, first, count);
+  Vector3 lo = box.min(), hi = box.max();
+  node.lo[0] = lo.x, node.lo[1] = lo.y, node.lo[2] = lo.z;
+  node.hi[0] = hi.x, node.hi[1] = hi.y, node.hi[2] = hi.z;
+  node.first = first;
+  node.count = count;
+  nodes_.push_back(node);
+  if (self == 0) bounds_ = box;
   if (count <= kLeafSize) return self;
   // Split at the median centre along the box's longest side.
-  Vector3 size = nodes_[static_cast<std::size_t>(self)].box.size();
+  Vector3 size = box.size();
   int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
   auto centre = [axis](const Triangle& t) { return Axis(t.a * 3.0f + t.ab + t.ac, axis); };
   auto begin = triangles_.begin() + first;
@@ -81,7 +88,26 @@ int MeshTree::BuildNode(int first, int count) {
 
 bool MeshTree::Raycast(Vector3 origin, Vector3 direction, float maxT, Hit& hit) const {
   if (nodes_.empty()) return false;
-  Vector3 inverse{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
+  const float o[3] = {origin.x, origin.y, origin.z};
+  const float d[3] = {direction.x, direction.y, direction.z};
+  const float inv[3] = {1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
+  // Bounds::IntersectRay on a node's box, step for step, so that the walk passes over exactly
+  // the nodes it always did.
+  auto meets = [&](const Node& n, float reach) {
+    float lo = 0, hi = reach;
+    for (int i = 0; i < 3; ++i) {
+      if (d[i] == 0) {
+        if (o[i] < n.lo[i] || o[i] > n.hi[i]) return false;
+        continue;
+      }
+      float t1 = (n.lo[i] - o[i]) * inv[i], t2 = (n.hi[i] - o[i]) * inv[i];
+      if (t1 > t2) std::swap(t1, t2);
+      lo = std::max(lo, t1);
+      hi = std::min(hi, t2);
+      if (lo > hi) return false;
+    }
+    return true;
+  };
   float best = maxT;
   bool found = false;
   int stack[64];
@@ -89,7 +115,7 @@ bool MeshTree::Raycast(Vector3 origin, Vector3 direction, float maxT, Hit& hit) 
   stack[top++] = 0;
   while (top > 0) {
     const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
-    if (!node.box.IntersectRay(origin, direction, inverse, best, nullptr)) continue;
+    if (!meets(node, best)) continue;
     if (node.count == 0) {
       int self = static_cast<int>(&node - nodes_.data());
       stack[top++] = node.first;

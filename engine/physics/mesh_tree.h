@@ -34,7 +34,8 @@ class MeshTree {
 
  private:
   struct Node {
-    Bounds box;
+    // The node's box as Bounds::IntersectRay derives its corners from centre and extents.
+    float lo[3], hi[3];
     int first = 0;  // leaf: first triangle; inner: index of the second child
     int count = 0;  // triangles in a leaf, 0 for an inner node
   };

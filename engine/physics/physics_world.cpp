@@ -11,13 +11,35 @@
 
 namespace wrapple {
 
-PhysicsWorld::PhysicsWorld(Engine& /*engine*/) {}
+namespace {
+
+bool Finite(const Bounds& b) {
+  return geometry::IsFinite(b.center) && geometry::IsFinite(b.extents);
+}
+
+bool Earlier(const Collider* l, const Collider* r) {
+  return l->creationOrder() < r->creationOrder();
+}
+
+// Candidate lists are short: insertion sort, which allocates nothing.
+void SortByCreation(std::vector<Collider*>& list) {
+  for (std::size_t i = 1; i < list.size(); ++i)
+    for (std::size_t j = i; j > 0 && Earlier(list[j], list[j - 1]); --j)
+      std::swap(list[j], list[j - 1]);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+  engine_.SetPoseWatcher(this);
+}
 
 PhysicsWorld::~PhysicsWorld() {
   // Whatever is still registered outlives the world only during engine teardown.
   for (Collider* c : colliders_) c->world_ = nullptr;
   for (Rigidbody* b : bodies_) b->world_ = nullptr;
   events_.clear();
+  engine_.SetPoseWatcher(nullptr);
 }
 
 // ---------------------------------------------------------------- membership
@@ -25,10 +47,11 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.world_) return;
   collider.world_ = this;
-  auto at = std::lower_bound(
-      colliders_.begin(), colliders_.end(), &collider,
-      [](const Collider* l, const Collider* r) { return l->creationOrder() < r->creationOrder(); });
+  auto at = std::lower_bound(colliders_.begin(), colliders_.end(), &collider, Earlier);
   colliders_.insert(at, &collider);
+  collider.transform().Watch(1);
+  collider.proxy_ = -1;
+  Moved(collider);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -48,6 +71,12 @@ void PhysicsWorld::Leave(Collider& collider) {
   std::erase_if(contacts_, [&](const auto& entry) {
     return entry.second.a == &collider || entry.second.b == &collider;
   });
+  collider.transform().Watch(-1);
+  if (collider.proxy_ >= 0) tree_.Remove(collider.proxy_);
+  collider.proxy_ = -1;
+  std::erase(loose_, &collider);
+  if (collider.moved_) std::erase(moved_, &collider);
+  collider.moved_ = false;
 }
 
 void PhysicsWorld::Add(Rigidbody& body) {
@@ -66,6 +95,62 @@ void PhysicsWorld::Forget(Rigidbody& body) {
   std::erase(bodies_, &body);
 }
 
+// ---------------------------------------------------------------- the broad phase
+
+void PhysicsWorld::OnTransformMoved(Transform& transform) {
+  for (const auto& component : transform.gameObject().components())
+    if (auto* collider = dynamic_cast<Collider*>(component.get());
+        collider && collider->world_ == this)
+      Moved(*collider);
+}
+
+void PhysicsWorld::Moved(Collider& collider) const {
+  if (collider.moved_) return;
+  collider.moved_ = true;
+  moved_.push_back(&collider);
+}
+
+void PhysicsWorld::Sync() const {
+  // Refitting reads poses only; it moves nothing, so the list cannot grow meanwhile.
+  for (Collider* c : moved_) {
+    c->moved_ = false;
+    Refit(*c);
+  }
+  moved_.clear();
+}
+
+void PhysicsWorld::Refit(Collider& collider) const {
+  const Bounds& box = collider.WorldBounds();
+  bool loose = std::find(loose_.begin(), loose_.end(), &collider) != loose_.end();
+  if (!Finite(box)) {
+    // The tree's sums cannot hold an infinite or undefined corner; such a collider is asked
+    // every time instead.
+    if (collider.proxy_ >= 0) tree_.Remove(collider.proxy_);
+    collider.proxy_ = -1;
+    if (!loose) loose_.push_back(&collider);
+    return;
+  }
+  if (loose) std::erase(loose_, &collider);
+  if (collider.proxy_ >= 0)
+    tree_.Move(collider.proxy_, box);
+  else
+    collider.proxy_ = tree_.Add(box, &collider);
+}
+
+const BroadPhase& PhysicsWorld::broadPhase() const {
+  Sync();
+  return tree_;
+}
+
+void PhysicsWorld::RayCandidates(Vector3 origin, Vector3 direction, Vector3 inverse,
+                                 float maxDistance, std::vector<Collider*>& out) const {
+  out.clear();
+  tree_.QueryRay(origin, direction, inverse, maxDistance,
+                 [&out](Collider* c) { out.push_back(c); });
+  out.insert(out.end(), loose_.begin(), loose_.end());
+  SortByCreation(out);
+}
+
 // ---------------------------------------------------------------- ray casts
 
 bool PhysicsWorld::Raycast(const Ray& input, RaycastHit& hit, float maxDistance, int layerMask,
@@ -77,16 +162,27 @@ bool PhysicsWorld::Raycast(const Ray& input, RaycastHit& hit, float maxDistance,
   bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                      (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
   Vector3 d = ray.direction, inverse{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
+  // The tree only leaves out colliders whose box the ray misses within maxDistance; the rest are
+  // taken in creation order, as without it, so that ties and every rounding come out the same.
+  std::vector<Collider*> nested;
+  std::vector<Collider*>* list = &nested;
+  if (useBroadPhase) {
+    Sync();
+    list = casting_ > 0 ? &nested : &candidates_;
+    RayCandidates(ray.origin, d, inverse, maxDistance, *list);
+  }
+  const std::vector<Collider*>& tested = useBroadPhase ? *list : colliders_;
+  ++casting_;
   float best = maxDistance;
   const Collider* winner = nullptr;
   RaycastHit candidate;
-  for (const Collider* c : colliders_) {
+  for (const Collider* c : tested) {
     if (!LayerMask::Contains(layerMask, c->gameObject().layer)) continue;
     if (c->isTrigger && !hitTriggers) continue;
     if (accept && !accept(*c)) continue;
     const Pose& pose = c->pose();
     if (!pose.invertible) continue;
-    if (useBroadPhase && !c->WorldBounds(pose).IntersectRay(ray.origin, d, inverse, best, nullptr))
+    if (useBroadPhase && !c->WorldBounds().IntersectRay(ray.origin, d, inverse, best, nullptr))
       continue;
     if (!c->RaycastShape(pose, ray, best, candidate)) continue;
     if (winner && !(candidate.distance < best)) continue;
@@ -94,96 +190,137 @@ bool PhysicsWorld::Raycast(const Ray& input, RaycastHit& hit, float maxDistance,
     winner = c;
     hit = candidate;
   }
+  --casting_;
   if (!winner) return false;
   winner->FillHit(hit);
   return true;
 }
 
+bool PhysicsWorld::MayMeetBounds(const Ray& ray, float maxDistance) const {
+  if (!useBroadPhase) return true;
+  Sync();
+  Vector3 d = ray.direction, inverse{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
+  bool met = false;
+  auto test = [&](const Collider* c) {
+    met = met || c->WorldBounds().IntersectRay(ray.origin, d, inverse, maxDistance, nullptr);
+  };
+  tree_.QueryRay(ray.origin, d, inverse, maxDistance, test);
+  for (const Collider* c : loose_) test(c);
+  return met;
+}
+
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::OnFixedStep(Engine& /*engine*/, double dt) {
-  for (Rigidbody* body : std::vector<Rigidbody*>(bodies_))
+  stepBodies_.assign(bodies_.begin(), bodies_.end());
+  for (Rigidbody* body : stepBodies_)
     if (body->world_ == this) body->Step(gravity, static_cast<float>(dt));
   UpdateContacts();
 }
 
 void PhysicsWorld::UpdateContacts() {
-  struct Entry {
-    Collider* collider;
-    Rigidbody* body;
-    Bounds box;
-    CrossSection section;
-    bool sectionDone = false;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(colliders_.size());
-  for (Collider* c : colliders_) {
-    const Pose& pose = c->pose();
-    if (!pose.invertible) continue;
-    entries.push_back({c, c->attachedRigidbody(), c->WorldBounds(pose), {}});
+  Sync();
+  // The colliders that move with a simulated body: only pairs with one of them can touch.
+  withBody_.clear();
+  for (Rigidbody* body : bodies_) {
+    auto visit = [&](auto&& self, Transform& t) -> void {
+      for (const auto& component : t.gameObject().components())
+        if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->world_ == this)
+          if (c->attachedRigidbody() == body) withBody_.push_back(c);
+      for (Transform* child : t.children()) self(self, *child);
+    };
+    visit(visit, body->transform());
   }
-  auto section = [](Entry& e) -> const CrossSection& {
-    if (!e.sectionDone) {
-      e.section = e.collider->ComputeCrossSection(e.collider->pose());
-      e.sectionDone = true;
-    }
-    return e.section;
-  };
+  std::sort(withBody_.begin(), withBody_.end(), Earlier);
+  withBody_.erase(std::unique(withBody_.begin(), withBody_.end()), withBody_.end());
 
-  struct Touch {
-    Key key;
-    Collider* a;
-    Collider* b;
-    bool trigger;
-    Vector3 point;
-  };
-  std::vector<Touch> touching;  // in key order, as the entries are in creation order
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    for (std::size_t j = i + 1; j < entries.size(); ++j) {
-      Entry &a = entries[i], &b = entries[j];
-      if ((!a.body && !b.body) || a.body == b.body) continue;
-      Vector3 da = a.box.center - b.box.center, e = a.box.extents + b.box.extents;
-      if (std::abs(da.x) > e.x || std::abs(da.y) > e.y) continue;
-      Vector2 at;
-      if (!CrossSection::Overlap(section(a), section(b), &at)) continue;
-      touching.push_back({{a.collider->creationOrder(), b.collider->creationOrder()},
-                          a.collider,
-                          b.collider,
-                          a.collider->isTrigger || b.collider->isTrigger,
-                          {at.x, at.y, 0}});
+  pairs_.clear();
+  if (!useBroadPhase) {
+    // Every pair, in creation order: what the broad phase must find the same contacts as.
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+      for (std::size_t j = i + 1; j < colliders_.size(); ++j) {
+        Collider *a = colliders_[i], *b = colliders_[j];
+        if (!a->pose().invertible || !b->pose().invertible) continue;
+        Rigidbody *bodyA = a->attachedRigidbody(), *bodyB = b->attachedRigidbody();
+        if ((!bodyA && !bodyB) || bodyA == bodyB) continue;
+        pairs_.push_back({a, b});
+      }
+    withBody_.clear();
+  }
+  for (Collider* a : withBody_) {
+    if (!a->pose().invertible) continue;
+    Rigidbody* bodyA = a->attachedRigidbody();
+    auto consider = [&](Collider* b) {
+      if (b == a || !b->pose().invertible) return;
+      Rigidbody* bodyB = b->attachedRigidbody();
+      if (bodyA == bodyB) return;
+      pairs_.push_back(Earlier(a, b) ? Pair{a, b} : Pair{b, a});
+    };
+    const Bounds& box = a->WorldBounds();
+    if (Finite(box)) {
+      tree_.QueryOverlapXY(box, consider);
+      for (Collider* b : loose_) consider(b);
+    } else {
+      for (Collider* b : colliders_) consider(b);
     }
+  }
+  auto pairLess = [](const Pair& l, const Pair& r) {
+    if (l.a != r.a) return Earlier(l.a, r.a);
+    return Earlier(l.b, r.b);
+  };
+  std::sort(pairs_.begin(), pairs_.end(), pairLess);
+  pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
+                           [](const Pair& l, const Pair& r) { return l.a == r.a && l.b == r.b; }),
+               pairs_.end());
+
+  touching_.clear();  // in key order, as the pairs are
+  for (const Pair& pair : pairs_) {
+    const Bounds &ba = pair.a->WorldBounds(), &bb = pair.b->WorldBounds();
+    Vector3 da = ba.center - bb.center, e = ba.extents + bb.extents;
+    if (std::abs(da.x) > e.x || std::abs(da.y) > e.y) continue;
+    Vector2 at;
+    if (!CrossSection::Overlap(pair.a->Section(), pair.b->Section(), &at)) continue;
+    touching_.push_back({{pair.a->creationOrder(), pair.b->creationOrder()},
+                         pair.a,
+                         pair.b,
+                         pair.a->isTrigger || pair.b->isTrigger,
+                         {at.x, at.y, 0}});
+  }
 
   // Compare with the contacts of the last step.
-  std::vector<Event> exits, enters;
+  exits_.clear();
+  enters_.clear();
   auto it = contacts_.begin();
   std::size_t i = 0;
-  while (it != contacts_.end() || i < touching.size()) {
-    bool gone = i == touching.size() || (it != contacts_.end() && it->first < touching[i].key);
+  while (it != contacts_.end() || i < touching_.size()) {
+    bool gone = i == touching_.size() || (it != contacts_.end() && it->first < touching_[i].key);
     if (gone) {
       if (it->second.trigger && it->second.reported)
-        exits.push_back(
+        exits_.push_back(
             MakeEvent(EventType::TriggerExit, it->first, *it->second.a, *it->second.b, {}));
       it = contacts_.erase(it);
       continue;
     }
-    const Touch& t = touching[i++];
+    const Touch& t = touching_[i++];
     EventType enter = t.trigger ? EventType::TriggerEnter : EventType::CollisionEnter;
     if (it == contacts_.end() || t.key < it->first) {
       contacts_.emplace_hint(it, t.key, Contact{t.a, t.b, t.trigger, false});
-      enters.push_back(MakeEvent(enter, t.key, *t.a, *t.b, t.point));
+      enters_.push_back(MakeEvent(enter, t.key, *t.a, *t.b, t.point));
       continue;
     }
     Contact& old = it->second;
     if (old.trigger != t.trigger) {
       if (old.trigger && old.reported)
-        exits.push_back(MakeEvent(EventType::TriggerExit, t.key, *t.a, *t.b, {}));
+        exits_.push_back(MakeEvent(EventType::TriggerExit, t.key, *t.a, *t.b, {}));
       old = {t.a, t.b, t.trigger, false};
-      enters.push_back(MakeEvent(enter, t.key, *t.a, *t.b, t.point));
+      enters_.push_back(MakeEvent(enter, t.key, *t.a, *t.b, t.point));
     }
     ++it;
   }
-  for (Event& e : exits) events_.push_back(std::move(e));
-  for (Event& e : enters) events_.push_back(std::move(e));
+  for (Event& e : exits_) events_.push_back(std::move(e));
+  for (Event& e : enters_) events_.push_back(std::move(e));
+  exits_.clear();
+  enters_.clear();
   Dispatch();
 }
 

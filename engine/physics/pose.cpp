@@ -71,11 +71,11 @@ Bounds Pose::BoundsToWorld(const Bounds& local) const {
 
 Pose Pose::Of(const Transform& transform) {
   Pose pose;
-  pose.linear = Matrix3::RotationScale(transform.localRotation, transform.localScale);
-  pose.translation = transform.localPosition;
+  pose.linear = Matrix3::RotationScale(transform.localRotation(), transform.localScale());
+  pose.translation = transform.localPosition();
   for (const Transform* p = transform.parent(); p; p = p->parent()) {
-    Matrix3 parent = Matrix3::RotationScale(p->localRotation, p->localScale);
-    pose.translation = parent * pose.translation + p->localPosition;
+    Matrix3 parent = Matrix3::RotationScale(p->localRotation(), p->localScale());
+    pose.translation = parent * pose.translation + p->localPosition();
     pose.linear = parent * pose.linear;
   }
   pose.invertible = pose.linear.Invert(pose.inverse);
@@ -90,9 +90,9 @@ bool PoseCache::Matches(const Transform& transform) const {
     if (i >= links_.size()) return false;
     // Bitwise: cheaper than float compares, and a differing zero sign only costs a recompute.
     const Link& l = links_[i];
-    if (l.transform != t || std::memcmp(&l.position, &t->localPosition, sizeof(Vector3)) != 0 ||
-        std::memcmp(&l.rotation, &t->localRotation, sizeof(Quaternion)) != 0 ||
-        std::memcmp(&l.scale, &t->localScale, sizeof(Vector3)) != 0)
+    if (l.transform != t || std::memcmp(&l.position, &t->localPosition(), sizeof(Vector3)) != 0 ||
+        std::memcmp(&l.rotation, &t->localRotation(), sizeof(Quaternion)) != 0 ||
+        std::memcmp(&l.scale, &t->localScale(), sizeof(Vector3)) != 0)
       return false;
   }
   return i == links_.size();
@@ -102,7 +102,7 @@ const Pose& PoseCache::Get(const Transform& transform) {
   if (Matches(transform)) return pose_;
   links_.clear();
   for (const Transform* t = &transform; t; t = t->parent())
-    links_.push_back({t, t->localPosition, t->localRotation, t->localScale});
+    links_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
   pose_ = Pose::Of(transform);
   ++generation_;
   return pose_;

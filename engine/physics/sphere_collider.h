@@ -10,8 +10,10 @@ namespace wrapple {
 // play plane is a circle.
 class SphereCollider : public Collider {
  public:
-  Vector3 center;
-  float radius = 0.5f;
+  const Vector3& center() const { return center_; }
+  float radius() const { return radius_; }
+  void SetCenter(Vector3 center);
+  void SetRadius(float radius);
 
   Vector3 ClosestPoint(Vector3 position) const override;
 
@@ -19,11 +21,14 @@ class SphereCollider : public Collider {
   Bounds ComputeBounds(const Pose& pose) const override;
   bool RaycastShape(const Pose& pose, const Ray& ray, float maxDistance,
                     RaycastHit& hit) const override;
-  CrossSection ComputeCrossSection(const Pose& pose) const override;
+  void ComputeCrossSection(const Pose& pose, CrossSection& out) const override;
   Bounds LocalBounds() const override;
 
  private:
-  float WorldRadius(const Pose& pose) const { return std::abs(radius) * pose.MaxScale(); }
+  float WorldRadius(const Pose& pose) const { return std::abs(radius_) * pose.MaxScale(); }
+
+  Vector3 center_;
+  float radius_ = 0.5f;
 };
 
 }  // namespace wrapple

@@ -12,19 +12,14 @@ namespace wrapple {
 // sortingOrder, then by depth (larger z is farther from the camera), then by creation.
 class Renderer : public Component {
  public:
-  Renderer();
-
   int sortingOrder = 0;
   std::shared_ptr<Material> material;
 
   // Position along the camera's view for ordering within one sortingOrder.
   virtual float SortDepth() const { return transform().position().z; }
-  std::uint64_t creationIndex() const { return creationIndex_; }
+  std::uint64_t creationIndex() const { return creationSerial(); }
   // The material's colour, white without one.
   Color materialColor() const { return material ? material->color : Color{}; }
-
- private:
-  std::uint64_t creationIndex_;
 };
 
 }  // namespace wrapple

@@ -57,6 +57,9 @@ void EventSystem::Process(const PointerEvent& event) {
     case PointerEvent::Kind::Up:
       Up(event.screen, true);
       break;
+    case PointerEvent::Kind::Scroll:
+      Scroll(event.screen, event.scroll);
+      break;
   }
 }
 
@@ -145,6 +148,13 @@ void EventSystem::Up(Vector2 position, bool allowClick) {
   drag_.reset();
   dragging_ = false;
   eligibleForClick_ = false;
+}
+
+void EventSystem::Scroll(Vector2 position, Vector2 notches) {
+  Graphic* hit = Raycast(position);
+  PointerEventData data{position, position, {}, notches};
+  Execute<IScrollHandler>(FindHandlerObject<IScrollHandler>(hit ? &hit->gameObject() : nullptr),
+                          [&](IScrollHandler& h) { h.OnScroll(data); });
 }
 
 Button* FindButton(Engine& engine, const std::string& name, const std::string& argument) {

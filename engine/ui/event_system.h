@@ -27,6 +27,7 @@ class Graphic;
 //          pointer goes
 //   up     IPointerUpHandler on the pressed object, IPointerClickHandler when the release is
 //          over that same object and no other object took the drag, then IEndDragHandler
+//   wheel  IScrollHandler of what is under the pointer, pressed or not
 // A graphic with no handler above it swallows the press: what it covers gets nothing.
 //
 // The event system also knows the selected control: a press selects the nearest interactable
@@ -53,6 +54,7 @@ class EventSystem : public EngineSystem {
   void Down(Vector2 position);
   void Move(Vector2 position);
   void Up(Vector2 position, bool allowClick);
+  void Scroll(Vector2 position, Vector2 notches);
 
   Engine& engine_;
   bool held_ = false;

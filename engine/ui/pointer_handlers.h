@@ -10,6 +10,7 @@ struct PointerEventData {
   Vector2 position;
   Vector2 pressPosition;  // where the pointer went down
   Vector2 delta;          // since the previous event of this press
+  Vector2 scrollDelta{};  // a wheel's notches (PointerEvent::scroll)
 };
 
 // Handler interfaces that components implement to take part in the UI's pointer routing (see
@@ -52,6 +53,13 @@ class IEndDragHandler {
  public:
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(const PointerEventData& event) = 0;
+};
+
+// A wheel turned over the object.
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(const PointerEventData& event) = 0;
 };
 
 }  // namespace wrapple

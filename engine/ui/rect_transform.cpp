@@ -108,7 +108,7 @@ void RectTransform::LayOut(const UiRect* parentRect) {
       float s = canvas->scaleFactor();
       rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
       sizeDelta = size;
-      t.localScale = {s, s, 1};
+      t.SetLocalScale({s, s, 1});
       anchorRef_ = Scale(pivot, screen);
       anchored_ = {};
       WritePosition();
@@ -121,16 +121,17 @@ void RectTransform::LayOut(const UiRect* parentRect) {
   Vector2 size = Scale(parentSize, span) + sizeDelta;
   rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
   anchorRef_ = parentMin + Scale(parentSize, anchorMin + Scale(span, pivot));
-  const Vector3& lp = t.localPosition;
+  const Vector3& lp = t.localPosition();
   if (!hasWritten_ || lp.x != written_.x || lp.y != written_.y)
     anchored_ = Vector2{lp.x, lp.y} - anchorRef_;  // moved through its Transform
   WritePosition();
 }
 
 void RectTransform::WritePosition() {
-  Vector3& lp = transform().localPosition;
+  Vector3 lp = transform().localPosition();
   lp.x = anchorRef_.x + anchored_.x;
   lp.y = anchorRef_.y + anchored_.y;
+  transform().SetLocalPosition(lp);
   written_ = {lp.x, lp.y};
   hasWritten_ = true;
 }

@@ -57,10 +57,10 @@ bool ScrollRect::Bounds(UiRect& view, UiRect& bounds) {
   view = vp->rect();
   UiRect r = content->rect();
   const Transform& t = content->transform();
-  float x0 = t.localPosition.x + r.x * t.localScale.x;
-  float x1 = t.localPosition.x + r.xMax() * t.localScale.x;
-  float y0 = t.localPosition.y + r.y * t.localScale.y;
-  float y1 = t.localPosition.y + r.yMax() * t.localScale.y;
+  float x0 = t.localPosition().x + r.x * t.localScale().x;
+  float x1 = t.localPosition().x + r.xMax() * t.localScale().x;
+  float y0 = t.localPosition().y + r.y * t.localScale().y;
+  float y1 = t.localPosition().y + r.yMax() * t.localScale().y;
   bounds = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
   return true;
 }
@@ -138,6 +138,15 @@ void ScrollRect::OnDrag(const PointerEventData& event) {
 void ScrollRect::OnEndDrag(const PointerEventData&) {
   dragging_ = false;
   if (!inertia) velocity = {};
+}
+
+void ScrollRect::OnScroll(const PointerEventData& event) {
+  if (dragging_ || !content) return;
+  Vector2 notches = event.scrollDelta;
+  if (!vertical && notches.x == 0) notches.x = -notches.y;
+  velocity = {};
+  MoveContent({horizontal ? -notches.x * scrollSensitivity : 0,
+               vertical ? -notches.y * scrollSensitivity : 0});
 }
 
 void ScrollRect::Update() {

@@ -22,7 +22,8 @@ struct UiRect;
 class ScrollRect : public Component,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   RectTransform* content = nullptr;
   RectTransform* viewport = nullptr;  // nullptr: this object's rect
@@ -30,6 +31,7 @@ class ScrollRect : public Component,
   bool vertical = true;
   bool inertia = true;
   float decelerationRate = 0.135f;  // the share of the glide speed left after one second
+  float scrollSensitivity = 120;    // UI units the content moves for one notch of a wheel
   Vector2 velocity;                 // of the content, UI units per second
   UiEvent<Vector2> onValueChanged;  // the normalized position, after the content moved
 
@@ -48,6 +50,9 @@ class ScrollRect : public Component,
   void OnBeginDrag(const PointerEventData& event) override;
   void OnDrag(const PointerEventData& event) override;
   void OnEndDrag(const PointerEventData& event) override;
+  // A wheel turned away from the user brings the start (top) nearer; one that only scrolls
+  // sideways takes the wheel for its axis.
+  void OnScroll(const PointerEventData& event) override;
 
  private:
   // The viewport's rect and the content's bounds, both in the viewport's space.

@@ -43,7 +43,7 @@ std::shared_ptr<Mesh> Box() {
 GameObject* Object(Engine& engine, const char* name, Vector3 position,
                    Transform* parent = nullptr) {
   GameObject* o = engine.CreateGameObject(name, parent);
-  o->transform().localPosition = position;
+  o->transform().SetLocalPosition(position);
   return o;
 }
 
@@ -76,7 +76,7 @@ void BuildScene(Engine& engine) {
   camera->backgroundColor = {0.55f, 0.78f, 0.93f, 1};
 
   GameObject* ground = Object(engine, "ground", {0, -4.5f, 0});
-  ground->transform().localScale = {5.4f, 0.8f, 1};
+  ground->transform().SetLocalScale({5.4f, 0.8f, 1});
   ground->AddComponent<MeshFilter>()->sharedMesh = Box();
   auto* groundLook = ground->AddComponent<MeshRenderer>();
   groundLook->material = std::make_shared<Material>("ground", Color{0.33f, 0.55f, 0.3f, 1});
@@ -89,8 +89,9 @@ void BuildScene(Engine& engine) {
   spike->AddComponent<MeshRenderer>()->material =
       std::make_shared<Material>("lose", Color{0.85f, 0.2f, 0.2f, 1});
 
-  Sprite(engine, "crate", "crate.svg", {-1.6f, -3.5f, 0}, 1.2f)->transform().localRotation =
-      Quaternion::Euler(0, 0, 15);
+  Sprite(engine, "crate", "crate.svg", {-1.6f, -3.5f, 0}, 1.2f)
+      ->transform()
+      .SetLocalRotation(Quaternion::Euler(0, 0, 15));
   auto* wrapped = Sprite(engine, "wrapped crate", "crate.svg", {0.3f, -1.2f, 0}, 1.0f);
   wrapped->material = std::make_shared<Material>("outline", Color{});
   wrapped->material->outlineWidth = 0.09f;

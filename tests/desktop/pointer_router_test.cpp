@@ -70,6 +70,16 @@ TEST_F(PointerRouterTest, PressesStartInsideTheGameButDragsMayLeaveIt) {
   EXPECT_EQ(events.back().screen, (Vector2{-80, -15}));
 }
 
+// The wheel goes to the game where the mouse hovers over it, pressed or not, in game points.
+TEST_F(PointerRouterTest, AWheelOverTheGameScrollsWhereTheMouseIs) {
+  router.Wheel({200, 500}, {0, -1.5f});
+  router.Wheel({50, 500}, {0, 1});  // on the border beside the game
+  router.Wheel({200, 500}, {0, 0});
+  ASSERT_EQ(Kinds(), std::vector<Kind>{Kind::Scroll});
+  EXPECT_EQ(events[0].screen, (Vector2{100, 475}));
+  EXPECT_EQ(events[0].scroll, (Vector2{0, -1.5f}));
+}
+
 TEST_F(PointerRouterTest, LosingTheWindowReleasesWhereThePointerWas) {
   router.Mouse(Kind::Down, {200, 500}, false);
   router.Mouse(Kind::Move, {250, 400}, false);

@@ -35,7 +35,7 @@ class RenderPixelsTest : public ::testing::Test {
     engine->application().screenHeight = 200;
     GameObject* cam = engine->CreateGameObject("Main Camera");
     cam->tag = "MainCamera";
-    cam->transform().localPosition = {0, 0, -10};
+    cam->transform().SetLocalPosition({0, 0, -10});
     camera = cam->AddComponent<Camera>();
     camera->backgroundColor = {0, 0, 0, 1};
   }
@@ -80,8 +80,8 @@ TEST_P(SpriteFlipPixelsTest, ThePictureLandsTheRightWayRound) {
   SpriteRenderer* s = Sprite("quadrants.svg", 4);  // 80 pixels, from 60 to 140
   s->flipX = c.flipX;
   s->flipY = c.flipY;
-  s->transform().localScale = c.scale;
-  s->transform().localRotation = Quaternion::Euler(0, 0, c.rotation);
+  s->transform().SetLocalScale(c.scale);
+  s->transform().SetLocalRotation(Quaternion::Euler(0, 0, c.rotation));
   testing::Picture p = Render();
   ASSERT_EQ(p.width, 200);
   EXPECT_EQ(p.At(80, 80), c.topLeft) << std::hex << p.At(80, 80);
@@ -109,7 +109,7 @@ TEST_F(RenderPixelsTest, ALongPictureTurnedAQuarterStandsUpright) {
   for (Case c : {Case{90, kBlue}, Case{270, kGreen}, Case{-90, kGreen}}) {
     // Turned by its parent, as a level's pictures are.
     GameObject* parent = engine->CreateGameObject("turned");
-    parent->transform().localRotation = Quaternion::Euler(0, 0, c.degrees);
+    parent->transform().SetLocalRotation(Quaternion::Euler(0, 0, c.degrees));
     SpriteRenderer* s = Sprite("quadrants.svg", 4);
     s->transform().SetParent(&parent->transform(), false);
     s->size = {8, 1};  // 160 x 20 pixels unturned, 20 x 160 turned: x 90 to 110, y 20 to 180
@@ -127,13 +127,13 @@ TEST_F(RenderPixelsTest, SortingOrderDecidesWhatIsOnTop) {
   EXPECT_EQ(Render().At(100, 100), kRed);
   red->sortingOrder = 0;
   EXPECT_EQ(Render().At(100, 100), kGreen);  // a tie: the later one on top
-  green->transform().localPosition = {0, 0, 1};
+  green->transform().SetLocalPosition({0, 0, 1});
   EXPECT_EQ(Render().At(100, 100), kRed);  // farther away, under
 }
 
 TEST_F(RenderPixelsTest, AMissingPictureIsAGreyPlaceholderReportedOnce) {
   Sprite("art/nowhere.svg", 4);
-  Sprite("art/nowhere.svg", 2)->transform().localPosition = {3, 3, 0};
+  Sprite("art/nowhere.svg", 2)->transform().SetLocalPosition({3, 3, 0});
   testing::Picture p = Render();
   std::uint32_t inside = p.At(75, 110);
   int r = (inside >> 16) & 0xFF, g = (inside >> 8) & 0xFF, b = inside & 0xFF;

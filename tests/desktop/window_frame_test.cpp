@@ -30,7 +30,7 @@ TEST(WindowFrameTest, TheGameStaysInsideItsAreaOfAWideWindow) {
   engine.application().screenHeight = area.height;
 
   GameObject* cam = engine.CreateGameObject("Main Camera");
-  cam->transform().localPosition = {0, 0, -10};
+  cam->transform().SetLocalPosition({0, 0, -10});
   cam->AddComponent<Camera>();
   auto* world = engine.CreateGameObject("backdrop")->AddComponent<SpriteRenderer>();
   world->sprite = "white.svg";

@@ -222,18 +222,18 @@ TEST_F(AnimatorTest, CurvesMoveScaleAndFadeTheObjectFromTheFirstFrame) {
   animator->AddState("open", open);
   animator->Play("open");
   // Before any frame: no full-size flash of the popup.
-  EXPECT_FLOAT_EQ(object->transform().localScale.x, 0);
+  EXPECT_FLOAT_EQ(object->transform().localScale().x, 0);
   EXPECT_FLOAT_EQ(receiver->alpha, 0);
 
   Run(0.25);
-  EXPECT_FLOAT_EQ(object->transform().localScale.x, 0.25f);
-  EXPECT_FLOAT_EQ(object->transform().localScale.y, 0.25f);
-  EXPECT_FLOAT_EQ(object->transform().localPosition.y, -1);
+  EXPECT_FLOAT_EQ(object->transform().localScale().x, 0.25f);
+  EXPECT_FLOAT_EQ(object->transform().localScale().y, 0.25f);
+  EXPECT_FLOAT_EQ(object->transform().localPosition().y, -1);
   EXPECT_FLOAT_EQ(receiver->alpha, 0.5f);
   Run(0.5);
-  EXPECT_FLOAT_EQ(object->transform().localPosition.y, 0.75f);  // out-quad: 0 + 1 * 0.75
+  EXPECT_FLOAT_EQ(object->transform().localPosition().y, 0.75f);  // out-quad: 0 + 1 * 0.75
   Run(5.0);
-  EXPECT_FLOAT_EQ(object->transform().localScale.x, 1);
+  EXPECT_FLOAT_EQ(object->transform().localScale().x, 1);
   EXPECT_FLOAT_EQ(receiver->alpha, 1);
 }
 

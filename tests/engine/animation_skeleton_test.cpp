@@ -206,8 +206,8 @@ TEST_F(SkeletonTest, AttachmentKeysSwitchWhenPassedAndCodeChangesStayUntilThen) 
 
 TEST_F(SkeletonTest, DrawablesFollowBonesObjectAndDrawOrder) {
   Transform& t = sa->transform();
-  t.localPosition = {10, 5, -0.1f};
-  t.localScale = {2, 2, 1};
+  t.SetLocalPosition({10, 5, -0.1f});
+  t.SetLocalScale({2, 2, 1});
   sa->state().SetAnimation(0, "reach", false);
   Run(0.5);  // the arm has turned 45 degrees
 
@@ -251,6 +251,31 @@ TEST(SkeletonLoadTest, LoadsByContentPathAndPlaysTheStartingAnimation) {
   EXPECT_EQ(sa->state().GetCurrent(0)->animationName(), "idle");
   EXPECT_TRUE(sa->state().GetCurrent(0)->loop());
   EXPECT_EQ(sa->skeleton().slots().size(), 2u);
+}
+
+// Every level builds the character again: its skeleton file is read once per engine, again only
+// once the file changes, and a bad one is reported every time it is met.
+TEST(SkeletonLoadTest, AFileReadWithoutFaultIsReadOncePerEngine) {
+  testing::TraceCapture trace;
+  testing::TempDir dir;
+  dir.Write("art/char.json", kCharacter);
+  dir.Write("art/bad.json", "[1, 2]");
+  EngineOptions o;
+  o.trace = &trace;
+  o.contentRoots = {dir.str()};
+  Engine engine(o);
+  auto first = SkeletonData::Load(engine.resources(), "art/char");
+  EXPECT_EQ(SkeletonData::Load(engine.resources(), "art/char"), first);
+  dir.Write("art/char.json", std::string(kCharacter) + " ");
+  EXPECT_NE(SkeletonData::Load(engine.resources(), "art/char"), first);
+  SkeletonData::Load(engine.resources(), "art/bad");
+  SkeletonData::Load(engine.resources(), "art/bad");
+  int reported = 0;
+  for (const std::string& line : trace.Logs())
+    reported += line.find("not a JSON") != std::string::npos;
+  EXPECT_EQ(reported, 2);
+  Engine other(o);
+  EXPECT_NE(SkeletonData::Load(other.resources(), "art/char"), first);
 }
 
 struct BadCase {

@@ -54,7 +54,7 @@ TEST_P(TweenSwingTest, SwingsThereAndBackWithItsEase) {
     Run(at - now);
     now = at;
     EXPECT_NEAR(t->angle(), angle, 1e-3) << "at " << at;
-    EXPECT_NEAR(AngleZ(t->transform().localRotation), angle, 1e-3) << "at " << at;
+    EXPECT_NEAR(AngleZ(t->transform().localRotation()), angle, 1e-3) << "at " << at;
   }
 }
 
@@ -94,10 +94,30 @@ TEST_F(TweenTest, TogglePauseHoldsTheSwingAndResumesWhereItStopped) {
   EXPECT_FLOAT_EQ(t->angle(), 30);
 }
 
+// The owner's freeze holds the swing whatever its pause says; the toggles still count for when
+// the freeze lifts.
+TEST_F(TweenTest, HoldsWhileItsOwnerSaysSo) {
+  Tween* t = MakePendulum(Ease::Linear);
+  bool frozen = false;
+  t->holdWhile = [&frozen] { return frozen; };
+  Run(0.25);
+  frozen = true;
+  Run(1.0);
+  EXPECT_FLOAT_EQ(t->angle(), -15);
+  t->Play();
+  t->TogglePause();
+  t->TogglePause();
+  Run(1.0);
+  EXPECT_FLOAT_EQ(t->angle(), -15);
+  frozen = false;
+  Run(0.25);
+  EXPECT_FLOAT_EQ(t->angle(), 0);
+}
+
 TEST_F(TweenTest, WithoutAutoPlayItWaitsAtTheStartForPlay) {
   Tween* t = MakePendulum(Ease::Linear, false);
   EXPECT_TRUE(t->paused());
-  EXPECT_NEAR(AngleZ(t->transform().localRotation), -30, 1e-3);
+  EXPECT_NEAR(AngleZ(t->transform().localRotation()), -30, 1e-3);
   Run(1.0);
   EXPECT_FLOAT_EQ(t->angle(), -30);
   t->Play();

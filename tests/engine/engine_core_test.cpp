@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/application.h"
 #include "engine/culture.h"
@@ -90,6 +92,89 @@ TEST_F(EngineTest, ChildFollowsParentActivation) {
   EXPECT_FALSE(child->activeInHierarchy());
   EXPECT_TRUE(child->activeSelf());
   EXPECT_EQ(calls, (Calls{"child.OnDisable"}));
+}
+
+// Records its Update and, on its Update in a chosen frame, switches things as a game would.
+class Switcher : public Component {
+ public:
+  Switcher(Calls* calls, std::string name) : calls_(calls), name_(std::move(name)) {}
+  std::function<void()> onUpdate;
+  void Start() override { calls_->push_back(name_ + ".Start"); }
+  void Update() override {
+    calls_->push_back(name_ + ".Update");
+    if (onUpdate) std::exchange(onUpdate, nullptr)();
+  }
+
+ private:
+  Calls* calls_;
+  std::string name_;
+};
+
+// The frame's Update pass goes in creation order and sees each switch at the moment it reaches
+// the component: switched off by an earlier one, a later one is passed over in that very frame;
+// switched on, it is called in it; one switched on before it was ever started starts next frame,
+// at its first place in the queue of starts.
+TEST_F(EngineTest, UpdatePassSeesSwitchesMadeDuringIt) {
+  Calls calls;
+  auto make = [&](const char* name) {
+    return engine->CreateGameObject(name)->AddComponent<Switcher>(&calls, name);
+  };
+  Switcher* a = make("a");
+  Switcher* b = make("b");
+  Switcher* c = make("c");
+  GameObject* late = engine->CreateGameObject("late");
+  late->SetActive(false);
+  late->AddComponent<Switcher>(&calls, "late");
+  Switcher* d = make("d");
+  Frames(1);
+  EXPECT_EQ(calls, (Calls{"a.Start", "b.Start", "c.Start", "d.Start", "a.Update", "b.Update",
+                          "c.Update", "d.Update"}));
+  calls.clear();
+  a->onUpdate = [&] { c->gameObject().SetActive(false); };
+  b->onUpdate = [&] {
+    late->SetActive(true);
+    d->SetEnabled(false);
+  };
+  Frames(1);
+  EXPECT_EQ(calls, (Calls{"a.Update", "b.Update"}));
+  calls.clear();
+  a->onUpdate = [&] {
+    d->SetEnabled(true);
+    c->gameObject().SetActive(true);
+  };
+  Frames(1);
+  EXPECT_EQ(calls,
+            (Calls{"late.Start", "a.Update", "b.Update", "c.Update", "late.Update", "d.Update"}));
+  // Added during the pass: waits for the next one.
+  calls.clear();
+  a->onUpdate = [&] { make("new"); };
+  Frames(1);
+  EXPECT_EQ(calls, (Calls{"a.Update", "b.Update", "c.Update", "late.Update", "d.Update"}));
+  calls.clear();
+  Frames(1);
+  EXPECT_EQ(calls, (Calls{"new.Start", "a.Update", "b.Update", "c.Update", "late.Update",
+                          "d.Update", "new.Update"}));
+}
+
+// Starts go in the order components were first switched on: one waiting on an inactive object
+// since before another was made still starts first once both are on.
+TEST_F(EngineTest, WaitingStartsKeepTheirPlace) {
+  Calls calls;
+  GameObject* first = engine->CreateGameObject("first");
+  first->SetActive(false);
+  first->AddComponent<Switcher>(&calls, "first");
+  GameObject* holder = engine->CreateGameObject("holder");
+  holder->SetActive(false);
+  holder->AddComponent<Switcher>(&calls, "second");
+  Frames(3);
+  first->SetActive(true);
+  first->SetActive(false);
+  Frames(2);  // the first's entry went back to waiting, still ahead of the second's
+  EXPECT_TRUE(calls.empty());
+  holder->SetActive(true);
+  first->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(calls, (Calls{"first.Start", "second.Start", "first.Update", "second.Update"}));
 }
 
 TEST_F(EngineTest, ReferencesReadEmptyOnceDestroyed) {
@@ -306,11 +391,11 @@ TEST_F(EngineTest, LoggerSwitchedOffWritesNothing) {
 
 TEST_F(EngineTest, TransformsComposeParentPoses) {
   GameObject* parent = engine->CreateGameObject("parent");
-  parent->transform().localPosition = {1, 2, 0};
-  parent->transform().localRotation = Quaternion::Euler(0, 0, 90);
-  parent->transform().localScale = {2, 2, 1};
+  parent->transform().SetLocalPosition({1, 2, 0});
+  parent->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
+  parent->transform().SetLocalScale({2, 2, 1});
   GameObject* child = engine->CreateGameObject("child", &parent->transform());
-  child->transform().localPosition = {1, 0, 0};
+  child->transform().SetLocalPosition({1, 0, 0});
   Vector3 world = child->transform().position();
   EXPECT_NEAR(world.x, 1, 1e-5);
   EXPECT_NEAR(world.y, 4, 1e-5);
@@ -319,6 +404,28 @@ TEST_F(EngineTest, TransformsComposeParentPoses) {
   EXPECT_NEAR(back.y, 0, 1e-5);
   child->transform().SetParent(nullptr, true);
   EXPECT_NEAR(child->transform().position().y, 4, 1e-5);
+}
+
+// Creation order breaks ties in ray casts, contacts and drawing; an engine made after another
+// (or beside it) must number its components from the start, or a test's outcome would hang on
+// the tests run before it.
+TEST(EngineSerialTest, EachEngineNumbersItsOwnComponents) {
+  auto serials = [](Engine& e) {
+    std::vector<std::uint64_t> out;
+    for (int i = 0; i < 3; ++i)
+      out.push_back(e.CreateGameObject("o")->AddComponent<Component>()->creationSerial());
+    return out;
+  };
+  const std::vector<std::uint64_t> fresh = {1, 2, 3};
+  auto first = std::make_unique<Engine>(EngineOptions{});
+  EXPECT_EQ(serials(*first), fresh);
+  {
+    Engine beside{EngineOptions{}};
+    EXPECT_EQ(serials(beside), fresh);
+  }
+  first.reset();
+  Engine after{EngineOptions{}};
+  EXPECT_EQ(serials(after), fresh);
 }
 
 TEST(WallClockTest, SimulatedClockMovesWithTimeAndSteps) {

@@ -46,7 +46,7 @@ class ContactTest : public ::testing::Test {
   GameObject* Object(const std::string& name, Vector3 position, bool body,
                      Transform* parent = nullptr) {
     GameObject* o = engine.CreateGameObject(name, parent);
-    o->transform().localPosition = position;
+    o->transform().SetLocalPosition(position);
     if (body) {
       auto* rb = o->AddComponent<Rigidbody>();
       rb->useGravity = false;
@@ -58,14 +58,14 @@ class ContactTest : public ::testing::Test {
   BoxCollider* Box(const std::string& name, Vector3 position, Vector3 size, bool body = false,
                    bool trigger = false) {
     auto* box = Object(name, position, body)->AddComponent<BoxCollider>();
-    box->size = size;
+    box->SetSize(size);
     box->isTrigger = trigger;
     return box;
   }
   SphereCollider* Sphere(const std::string& name, Vector3 position, float radius, bool body = false,
                          bool trigger = false) {
     auto* sphere = Object(name, position, body)->AddComponent<SphereCollider>();
-    sphere->radius = radius;
+    sphere->SetRadius(radius);
     sphere->isTrigger = trigger;
     return sphere;
   }
@@ -74,7 +74,7 @@ class ContactTest : public ::testing::Test {
   }
   // The calls since the last look.
   Calls Take() { return std::exchange(calls, {}); }
-  void MoveTo(Collider* c, Vector3 p) { c->transform().localPosition = p; }
+  void MoveTo(Collider* c, Vector3 p) { c->transform().SetLocalPosition(p); }
 
   Engine engine{EngineOptions{}};
   Calls calls;
@@ -202,7 +202,7 @@ TEST_F(ContactTest, CallsReachTheObjectCarryingTheRigidBody) {
   GameObject* hand = Object("hand", {5, 0}, true);
   GameObject* palm = Object("palm", {0, 0}, false, &hand->transform());
   palm->AddComponent<SphereCollider>();
-  hand->transform().localPosition = {0, 0};
+  hand->transform().SetLocalPosition({0, 0});
   Steps();
   EXPECT_EQ(Take(), (Calls{"goal: TriggerEnter palm", "palm: TriggerEnter goal",
                            "hand: TriggerEnter goal"}));
@@ -243,7 +243,7 @@ std::shared_ptr<Mesh> Octahedron() {
 }
 
 void Diamond(BoxCollider* box) {
-  box->transform().localRotation = Quaternion::Euler(0, 0, 45);
+  box->transform().SetLocalRotation(Quaternion::Euler(0, 0, 45));
 }
 
 TEST_P(OverlapTest, TouchOnlyWhereTheCutsMeet) {

@@ -33,18 +33,18 @@ class RaycastTest : public ::testing::TestWithParam<bool> {
   GameObject* Object(const std::string& name, Vector3 position, float zDegrees = 0,
                      Transform* parent = nullptr) {
     GameObject* o = engine.CreateGameObject(name, parent);
-    o->transform().localPosition = position;
-    o->transform().localRotation = Quaternion::Euler(0, 0, zDegrees);
+    o->transform().SetLocalPosition(position);
+    o->transform().SetLocalRotation(Quaternion::Euler(0, 0, zDegrees));
     return o;
   }
   BoxCollider* Box(const std::string& name, Vector3 position, Vector3 size, float zDegrees = 0) {
     auto* box = Object(name, position, zDegrees)->AddComponent<BoxCollider>();
-    box->size = size;
+    box->SetSize(size);
     return box;
   }
   SphereCollider* Sphere(const std::string& name, Vector3 position, float radius) {
     auto* sphere = Object(name, position)->AddComponent<SphereCollider>();
-    sphere->radius = radius;
+    sphere->SetRadius(radius);
     return sphere;
   }
   MeshCollider* MeshObject(const std::string& name, Vector3 position, std::shared_ptr<Mesh> mesh,
@@ -88,7 +88,7 @@ TEST_P(RaycastTest, FirstHitGivesPointNormalAndDistance) {
   Box("box", {0, 0}, {2, 2, 1});
   Box("rotated", {10, 0}, {2, 2, 1}, 45);
   GameObject* parent = Object("parent", {0, 10});
-  parent->transform().localScale = {2, 1, 1};
+  parent->transform().SetLocalScale({2, 1, 1});
   Object("scaled", {0, 0}, 0, &parent->transform())->AddComponent<BoxCollider>();
   Sphere("circle", {20, 0}, 1);
   MeshObject("mesh", {30, 0}, Mesh::Box({2, 2}));
@@ -214,17 +214,17 @@ TEST_P(RaycastTest, MovedObjectsAreSeenAtTheirNewPlace) {
   child->AddComponent<BoxCollider>();
   ASSERT_EQ(Cast({0, 0}, {1, 0}), "child");
   EXPECT_NEAR(hit.point.x, 4.5f, kTol);
-  child->transform().localPosition = {7, 0};
+  child->transform().SetLocalPosition({7, 0});
   ASSERT_EQ(Cast({0, 0}, {1, 0}), "child");
   EXPECT_NEAR(hit.point.x, 6.5f, kTol);
-  parent->transform().localPosition = {-2, 0};
+  parent->transform().SetLocalPosition({-2, 0});
   ASSERT_EQ(Cast({0, 0}, {1, 0}), "child");
   EXPECT_NEAR(hit.point.x, 4.5f, kTol);
-  parent->transform().localRotation = Quaternion::Euler(0, 0, 90);  // child swings to (-2, 7)
+  parent->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));  // child swings to (-2, 7)
   EXPECT_EQ(Cast({0, 0}, {1, 0}), "");
   EXPECT_EQ(Cast({-2, 0}, {0, 1}), "child");
   EXPECT_NEAR(hit.point.y, 6.5f, kTol);
-  child->transform().localScale = {3, 3, 3};
+  child->transform().SetLocalScale({3, 3, 3});
   ASSERT_EQ(Cast({-2, 0}, {0, 1}), "child");
   EXPECT_NEAR(hit.point.y, 5.5f, kTol);
 }

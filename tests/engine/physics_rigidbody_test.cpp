@@ -17,7 +17,7 @@ class RigidbodyTest : public ::testing::Test {
  protected:
   Rigidbody* Body(Vector3 position = {}, bool gravity = false) {
     GameObject* o = engine.CreateGameObject("body");
-    o->transform().localPosition = position;
+    o->transform().SetLocalPosition(position);
     auto* body = o->AddComponent<Rigidbody>();
     body->useGravity = gravity;
     body->angularDrag = 0;
@@ -108,8 +108,8 @@ TEST_F(RigidbodyTest, InertiaFollowsTheColliderSizeAndScale) {
   Rigidbody* body = Body();
   body->mass = 3;
   auto* box = body->gameObject().AddComponent<BoxCollider>();
-  box->size = {2, 1, 1};
-  body->transform().localScale = {1, 4, 1};
+  box->SetSize({2, 1, 1});
+  body->transform().SetLocalScale({1, 4, 1});
   Vector3 inertia = body->inertiaTensor();
   EXPECT_NEAR(inertia.z, 3 * (4 + 16) / 12.0f, 1e-5f);
   EXPECT_NEAR(inertia.x, 3 * (16 + 1) / 12.0f, 1e-5f);

@@ -26,7 +26,7 @@ class CameraConversionTest : public ::testing::TestWithParam<ScreenCase> {
     engine.application().screenHeight = GetParam().height;
     camera = engine.CreateGameObject("Main Camera")->AddComponent<Camera>();
     camera->orthographicSize = GetParam().orthographicSize;
-    camera->transform().localPosition = {1.5f, -2, -10};
+    camera->transform().SetLocalPosition({1.5f, -2, -10});
   }
   Engine engine{EngineOptions{}};
   Camera* camera = nullptr;
@@ -65,7 +65,7 @@ TEST(CameraTest, KnownCornerOfATallPhone) {
   engine.application().screenHeight = 2340;
   auto* camera = engine.CreateGameObject("cam")->AddComponent<Camera>();
   camera->orthographicSize = 7.7f;
-  camera->transform().localPosition = {0, 0, -10};
+  camera->transform().SetLocalPosition({0, 0, -10});
   // 7.7 * 1080 / 2340 = 3.5538...
   ExpectNear(camera->ScreenToWorldPoint({1080, 2340, 0}), {3.5538f, 7.7f, -10});
   // Zooming out widens what one pixel covers.

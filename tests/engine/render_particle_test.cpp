@@ -42,7 +42,7 @@ TEST_F(ParticleEffectTest, SwitchingOnBurstsWhereTheObjectStandsAndFadesOut) {
   engine->Frame(1.0 / 60);
   EXPECT_FALSE(effect->isPlaying());
 
-  effect->transform().localPosition = {2, -1, 0};
+  effect->transform().SetLocalPosition({2, -1, 0});
   effect->gameObject().SetActive(true);
   ASSERT_EQ(static_cast<int>(effect->particles().size()), effect->count);
   for (const auto& p : effect->particles()) EXPECT_EQ(p.position, (Vector3{2, -1, 0}));

@@ -29,7 +29,7 @@ TEST(RenderQueueTest, SortsByOrderThenDepthThenCreation) {
   for (Item s : {Item{"a", 0, 0}, Item{"back", -1, 0}, Item{"b", 0, 0}, Item{"far", 0, 1},
                  Item{"top", 2, 0}, Item{"near", 0, -0.1f}}) {
     GameObject* o = engine.CreateGameObject(s.name);
-    o->transform().localPosition = {0, 0, s.z};
+    o->transform().SetLocalPosition({0, 0, s.z});
     o->AddComponent<SpriteRenderer>()->sortingOrder = s.order;
   }
   EXPECT_EQ(DrawOrder(engine), (std::vector<std::string>{"back", "far", "a", "b", "near", "top"}));

@@ -28,8 +28,8 @@ TEST_P(SpriteFlipTest, FlipsAndNegativeScalesMirrorThePicture) {
   const FlipCase& c = GetParam();
   Engine engine{EngineOptions{}};
   GameObject* o = engine.CreateGameObject("hand");
-  o->transform().localPosition = {3, 4, 0};
-  o->transform().localScale = {c.scaleX, c.scaleY, 1};
+  o->transform().SetLocalPosition({3, 4, 0});
+  o->transform().SetLocalScale({c.scaleX, c.scaleY, 1});
   auto* sprite = o->AddComponent<SpriteRenderer>();
   sprite->size = {2, 1};
   sprite->flipX = c.flipX;
@@ -53,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteFlipTest,
 TEST(SpriteRendererTest, SizeScalesWithTheTransformAndColoursMultiply) {
   Engine engine{EngineOptions{}};
   GameObject* parent = engine.CreateGameObject("parent");
-  parent->transform().localScale = {2, 3, 1};
+  parent->transform().SetLocalScale({2, 3, 1});
   GameObject* o = engine.CreateGameObject("box", &parent->transform());
-  o->transform().localPosition = {1, 0, 0};
+  o->transform().SetLocalPosition({1, 0, 0});
   auto* sprite = o->AddComponent<SpriteRenderer>();
   sprite->size = {1.5f, 0.5f};
   SpriteQuad quad = sprite->WorldQuad();

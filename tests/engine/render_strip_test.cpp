@@ -100,8 +100,8 @@ std::shared_ptr<Mesh> UnitCube() {
 TEST(MeshRendererTest, FlattensTheMeshAndDropsFacesSeenEdgeOn) {
   Engine engine{EngineOptions{}};
   GameObject* o = engine.CreateGameObject("platform");
-  o->transform().localPosition = {2, 1, 0};
-  o->transform().localScale = {2, 1, 1};
+  o->transform().SetLocalPosition({2, 1, 0});
+  o->transform().SetLocalScale({2, 1, 1});
   auto* renderer = o->AddComponent<MeshRenderer>();
   EXPECT_TRUE(renderer->WorldGeometry().empty());  // no mesh yet
 
@@ -145,8 +145,8 @@ TEST(MeshRendererTest, SkipsTrianglesPointingPastTheVerticesWithOneLogLine) {
 TEST(LineRendererTest, LocalPointsFollowTheObject) {
   Engine engine{EngineOptions{}};
   GameObject* o = engine.CreateGameObject("string");
-  o->transform().localPosition = {1, 1, 0};
-  o->transform().localScale = {2, 2, 1};
+  o->transform().SetLocalPosition({1, 1, 0});
+  o->transform().SetLocalScale({2, 2, 1});
   auto* line = o->AddComponent<LineRenderer>();
   line->SetPosition(1, {1, 0, 0});  // past the end: the line grows to two points
   ASSERT_EQ(line->positionCount(), 2);

@@ -99,18 +99,18 @@ TEST_P(SetRectTest, PopupCoversItsParent) {
   popup.anchorMin = t.anchorMin;
   popup.anchorMax = t.anchorMax;
   popup.pivot = t.pivot;
-  popup.transform().localPosition = t.localPosition;
-  popup.transform().localScale = t.localScale;
+  popup.transform().SetLocalPosition(t.localPosition);
+  popup.transform().SetLocalScale(t.localScale);
   RectTransform& panel = Stretch("Panel", &popup.transform());
   (void)popup.screenRect();  // the template has been shown as it was
 
-  popup.transform().localScale = {1.005f, 1.005f, 0};
+  popup.transform().SetLocalScale({1.005f, 1.005f, 0});
   popup.SetOffsetMin({0, 0});
   popup.SetOffsetMax({0, 0});
   popup.anchorMax = {1, 1};
   popup.anchorMin = {0, 0};
   popup.pivot = {0.5f, 0.5f};
-  popup.transform().localPosition = {0, 0, 0};
+  popup.transform().SetLocalPosition({0, 0, 0});
 
   UiRect parent = popups.screenRect();
   ASSERT_EQ(parent.width, 1080);

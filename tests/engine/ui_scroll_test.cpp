@@ -126,6 +126,34 @@ TEST_F(ScrollTest, AGlideStopsAtTheEnd) {
   EXPECT_EQ(scroll->velocity.y, 0);
 }
 
+// A mouse wheel turned towards the player scrolls down, one notch a step, over the view or a
+// button in it, never past the ends; away from the player it scrolls back. Outside the view
+// it does nothing, and it never moves the pointer.
+TEST_F(ScrollTest, TheWheelScrollsByNotchesWithinTheEnds) {
+  RectTransform& cell = Rect("Cell", {200, 100}, {0, 1200}, &scroll->content->transform());
+  AddImage(cell);
+  cell.gameObject().AddComponent<Button>();
+  auto wheel = [&](Vector2 at, float notches) {
+    engine->QueuePointer({PointerEvent::Kind::Scroll, at, {0, notches}});
+    Frame();
+  };
+  const struct {
+    Vector2 at;
+    float notches;
+    float offset;                                          // after the turn
+  } turns[] = {{{540, 1170}, -2, 2 * 120},                 // down, over the empty view
+               {cell.screenRect().center(), -1, 3 * 120},  // over a button in it
+               {{540, 1170}, 5, 0},                        // up, past the top
+               {{540, 1170}, -30, 2000},                   // down, past the bottom
+               {{540, 100}, 4, 2000}};                     // below the view: nothing
+  for (const auto& turn : turns) {
+    wheel(turn.at, turn.notches);
+    EXPECT_NEAR(Offset(), turn.offset, 0.01f) << turn.notches << " at " << turn.at.y;
+  }
+  EXPECT_FALSE(engine->pointer().held);
+  EXPECT_EQ(engine->pointer().position, Vector2{});
+}
+
 TEST_F(ScrollTest, ADragOverAButtonScrollsInsteadOfClicking) {
   RectTransform& cell = Rect("Cell", {200, 100}, {0, 1200}, &scroll->content->transform());
   AddImage(cell);

@@ -50,7 +50,7 @@ class CharControllerTest : public ::testing::Test {
     engine = std::make_unique<Engine>(options);
     Engine::BuildScope scope(*engine);
     GameObject* root = engine->CreateGameObject("Character");
-    root->transform().localPosition = {1, -2, 0};
+    root->transform().SetLocalPosition({1, -2, 0});
     character = root->AddComponent<CharController>();
     character->onResultDisplay = [this](bool win) { displays.push_back(win); };
     GameObject* figure = engine->CreateGameObject("Skeleton", &root->transform());
@@ -183,9 +183,9 @@ TEST_F(CharControllerTest, ResultSnapsBackToTheStartAndHeldPoseComesForward) {
   figure.SetPosition({4, 3, 0});  // carried away by the level
   character->Result("finishToWin", false);
   EXPECT_EQ(figure.position(), (Vector3{1, -2, 0}));
-  EXPECT_EQ(figure.localPosition, (Vector3{0, 0, 0}));
+  EXPECT_EQ(figure.localPosition(), (Vector3{0, 0, 0}));
   Frames(4);
-  EXPECT_EQ(figure.localPosition, (Vector3{0, 0, -0.1f}));
+  EXPECT_EQ(figure.localPosition(), (Vector3{0, 0, -0.1f}));
 }
 
 TEST_F(CharControllerTest, CloseIdeaPlaysTheBubblesClosingState) {

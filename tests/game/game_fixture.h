@@ -57,7 +57,7 @@ class GameSceneTest : public ::testing::Test {
     auto* level = root->AddComponent<LevelManager>();
     auto child = [&](const char* name, Vector3 at) {
       GameObject* o = e.CreateGameObject(name, &root->transform());
-      o->transform().localPosition = at;
+      o->transform().SetLocalPosition(at);
       return o;
     };
     level->centerWinZoom = &child("centerWinZoom", {1, 2, 0})->transform();
@@ -67,7 +67,7 @@ class GameSceneTest : public ::testing::Test {
     GameObject* hint = child("hint", {});
     level->hint = hint->AddComponent<LineRenderer>();
     for (int i = 0; i < 3; ++i)
-      e.CreateGameObject("p", &hint->transform())->transform().localPosition = {float(i), 1, 0};
+      e.CreateGameObject("p", &hint->transform())->transform().SetLocalPosition({float(i), 1, 0});
     level->boxlose = child("boxlose", {});
     obstacle = e.CreateGameObject("spikes", &level->boxlose->transform())
                    ->AddComponent<CountingObstacle>();

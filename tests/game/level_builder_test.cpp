@@ -224,7 +224,7 @@ TEST_F(LevelBuilderTest, DeadlyObjectsAndGoalsAreTaggedTriggersOfTheirDrawnShape
   auto* spikes = Child(lose, "spikes").GetComponent<MapProperties>();
   EXPECT_EQ(spikes->GetString("loseAnimName", ""), "finishToLose2");
   EXPECT_TRUE(spikes->GetBool("disableWhenLose", false));
-  EXPECT_EQ(dynamic_cast<BoxCollider*>(Child(lose, "spikes").GetComponent<Collider>())->size,
+  EXPECT_EQ(dynamic_cast<BoxCollider*>(Child(lose, "spikes").GetComponent<Collider>())->size(),
             Vector3(2, 0.5f, 1));
   auto* sawProps = Child(lose, "saw").GetComponent<MapProperties>();
   EXPECT_EQ(sawProps->GetInt("typeObj", 0), 1);
@@ -275,8 +275,8 @@ TEST_F(LevelBuilderTest, KindsWithMovingPartsGetTheirLines) {
   // The stretching box hangs from its fixed end and reaches the head, 2 units above.
   GameObject& box = Child(Child(lose, "point12"), "box");
   EXPECT_EQ(box.tag, "LoseObj");
-  EXPECT_NEAR(box.transform().localScale.y, 2, 1e-5f);
-  EXPECT_NEAR(box.transform().localPosition.y, 1, 1e-5f);
+  EXPECT_NEAR(box.transform().localScale().y, 2, 1e-5f);
+  EXPECT_NEAR(box.transform().localPosition().y, 1, 1e-5f);
   // A shooter finds its projectile through its object property.
   GameObject* projectile =
       Child(lose, "shooter3").GetComponent<MapProperties>()->GetObject("objectLost");

@@ -36,7 +36,7 @@ TEST_F(GameSceneTest, ALaidOutPopupCoversItsParentAtItsScale) {
   EXPECT_NEAR(own.center().y, parent.center().y, 0.5f);
   EXPECT_NEAR(own.width, parent.width * 1.005f, 1.0f);
   EXPECT_NEAR(own.height, parent.height * 1.005f, 1.0f);
-  EXPECT_FLOAT_EQ(popup.transform().localScale.z, 0);
+  EXPECT_FLOAT_EQ(popup.transform().localScale().z, 0);
 }
 
 TEST_F(GameSceneTest, TheWarningIsDrawnAboveAnOpenPopup) {

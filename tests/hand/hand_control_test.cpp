@@ -35,11 +35,11 @@ class HandTest : public ::testing::Test {
     game->_levelmanager = level;
     level->countObjectWin = 1;
     start = engine.CreateGameObject("pointStart");
-    start->transform().localPosition = {0, -3, 0};
+    start->transform().SetLocalPosition({0, -3, 0});
     level->pointStart = &start->transform();
     stick = engine.CreateGameObject("stick")->AddComponent<FixedJoystick>();
     GameObject* handRoot = engine.CreateGameObject("Hand");
-    handRoot->transform().localPosition = {1, 1, 0};
+    handRoot->transform().SetLocalPosition({1, 1, 0});
     hand = handRoot->AddComponent<HandControl>();
     box = handRoot->AddComponent<BoxCollider>();
     hand->box = box;
@@ -49,7 +49,7 @@ class HandTest : public ::testing::Test {
     hand->posOriginal = engine.CreateGameObject("posOriginal", &handRoot->transform());
     hand->hero = engine.CreateGameObject("hero");
     hand->backEnd = engine.CreateGameObject("backEnd");
-    hand->backEnd->transform().localPosition = {2, 2, 0};
+    hand->backEnd->transform().SetLocalPosition({2, 2, 0});
     hand->joystick = stick;
   }
   void SetUp() override {
@@ -66,7 +66,7 @@ class HandTest : public ::testing::Test {
   Collider* Object(const char* tag, Vector3 at = {}) {
     GameObject* o = engine.CreateGameObject(tag);
     o->tag = tag;
-    o->transform().localPosition = at;
+    o->transform().SetLocalPosition(at);
     auto* c = o->AddComponent<BoxCollider>();
     c->isTrigger = true;
     return c;
@@ -141,10 +141,12 @@ TEST_F(HandTest, CatchingEnoughGoalsWinsOtherwiseTheReturnLoses) {
     EXPECT_TRUE(DataParam::isDrag);
     EXPECT_TRUE(box->isTrigger);
     EXPECT_FALSE(stick->enabled());
-    // The goal touched last hangs at the holding point.
+    // Every goal touched hangs at the holding point, the first one too.
     ASSERT_TRUE(hand->currentObj);
     EXPECT_EQ(hand->currentObj->transform().parent(), &hand->posOriginal->transform());
     EXPECT_FALSE(hand->currentObj->GetComponent<Collider>()->enabled());
+    EXPECT_EQ(first->transform().parent(), &hand->posOriginal->transform());
+    EXPECT_FALSE(first->enabled());
     RunReturn();
     EXPECT_EQ(level->_stateLevel, c.result);
     Vector3 p = hand->transform().position();
@@ -187,7 +189,8 @@ TEST_F(HandTest, ReleasingWithNothingTouchedLeavesTheHandWhereItIs) {
 
 TEST_F(HandTest, ACarryingGoalTakesTheCharacterBackOnTheBackEnd) {
   Press();
-  hand->OnTriggerEnter(*Object("WinObj2"));
+  Collider* gem = Object("WinObj2");
+  hand->OnTriggerEnter(*gem);
   EXPECT_EQ(DataParam::isDone, 2);
   Release();
   hand->OnFixedUpdate(kStep);
@@ -198,8 +201,11 @@ TEST_F(HandTest, ACarryingGoalTakesTheCharacterBackOnTheBackEnd) {
   Vector3 p = hand->backEnd->transform().position();
   EXPECT_NEAR(p.x, 0, 1e-4f);
   EXPECT_NEAR(p.y, -3, 1e-4f);
+  // Then the hand follows with the gem, to rest where it began as seen from the shoulder.
   Vector3 h = hand->transform().position();
-  EXPECT_NEAR(h.x, 1, 1e-5f) << "the hand itself stays";
+  EXPECT_NEAR(h.x, -1, 1e-4f);
+  EXPECT_NEAR(h.y, -4, 1e-4f);
+  EXPECT_EQ(gem->transform().parent(), &hand->posOriginal->transform());
 }
 
 TEST_F(HandTest, HomingWaitsForTheBendsOfItsEnd) {
@@ -236,7 +242,7 @@ TEST_F(HandTest, TheReturnWindsTheArmFromTheEndThatTravels) {
   for (auto c : cases) {
     SCOPED_TRACE(c.tag);
     GameObject* shoulder = engine.CreateGameObject("shoulder");
-    shoulder->transform().localPosition = {-3, 1, 0};
+    shoulder->transform().SetLocalPosition({-3, 1, 0});
     hand->transform().SetPosition({1, 1, 0});
     {
       Engine::BuildScope scope(engine);
@@ -282,7 +288,7 @@ TEST_F(HandTest, AnArmAtItsLimitStartsAgainFromTheHandsStart) {
   EXPECT_EQ(level->GetLstPiece(), 0);
   EXPECT_EQ(hand->transform().position(), Vector3(1, 1, 0));
   EXPECT_EQ(skin->transform().position(), Vector3(1, 1, 0));
-  EXPECT_EQ(skin->transform().localPosition, Vector3(0, 0, 0));
+  EXPECT_EQ(skin->transform().localPosition(), Vector3(0, 0, 0));
 }
 
 TEST_F(HandTest, AHeldGoalIgnoresOtherGoalKinds) {
@@ -304,11 +310,11 @@ TEST_F(HandTest, ADeadlyTouchLosesOnceAtTheClosestBoundsPoint) {
   Press();
   GameObject* spikes = engine.CreateGameObject("spikes");
   spikes->tag = "LoseObj";
-  spikes->transform().localPosition = {4, 1, 0};
+  spikes->transform().SetLocalPosition({4, 1, 0});
   auto* lose = spikes->AddComponent<ObjectLose>();
   lose->loseAnimName = "finishToLose2";
   auto* collider = spikes->AddComponent<BoxCollider>();
-  collider->size = {2, 2, 1};
+  collider->SetSize({2, 2, 1});
   collider->isTrigger = true;
   GameObject* effect = engine.CreateGameObject("effect");
   effect->SetActive(false);
@@ -375,7 +381,7 @@ TEST_F(HandTest, DragSteeringFollowsTheFingerAtBoundedSpeed) {
 TEST_F(HandTest, PointerSteeringTurnsThePivotTowardsTheFingerAndFollows) {
   GameObject* cameraObject = engine.CreateGameObject("camera");
   cameraObject->tag = "MainCamera";
-  cameraObject->transform().localPosition = {0, 0, -10};
+  cameraObject->transform().SetLocalPosition({0, 0, -10});
   Camera* camera = cameraObject->AddComponent<Camera>();
   camera->orthographicSize = 5;
   hand->pivot = engine.CreateGameObject("pivot");

@@ -49,10 +49,10 @@ class StickTest : public ::testing::Test {
         ->Configure({{"soundHandStretch", "hand_stretch"}});
     GameObject* camera = engine->CreateGameObject("Main Camera");
     camera->tag = "MainCamera";
-    camera->transform().localPosition = {0, 0, -10};
+    camera->transform().SetLocalPosition({0, 0, -10});
     camera->AddComponent<Camera>()->orthographicSize = 960;
     hand = engine->CreateGameObject("Hand")->AddComponent<HandControl>();
-    hand->transform().localPosition = kHandAt;
+    hand->transform().SetLocalPosition(kHandAt);
     stick = BuildDragSurface(*engine, ui::Canvas(*engine)->transform());
   }
 
@@ -166,7 +166,7 @@ TEST_F(StickTest, ReleaseReturnsTheStickAndKeepsTheLastTravel) {
   Vector2 rest = RestCentre();
   Press(pressAt);
   DragTo(pressAt + Vector2{-27, 36});
-  hand->transform().localPosition = {5, 5, 0};  // the hand moved meanwhile
+  hand->transform().SetLocalPosition({5, 5, 0});  // the hand moved meanwhile
   Release(pressAt + Vector2{-27, 36});
   Frame();
   EXPECT_FALSE(stick->isUpMouse);

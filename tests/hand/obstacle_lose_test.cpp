@@ -25,7 +25,7 @@ class ObstacleTest : public ::testing::Test {
 
   GameObject* At(const std::string& name, Vector3 at, Transform* parent = nullptr) {
     GameObject* g = engine.CreateGameObject(name, parent);
-    g->transform().localPosition = at;
+    g->transform().SetLocalPosition(at);
     return g;
   }
 
@@ -74,7 +74,7 @@ TEST_F(ObstacleTest, MoverPingPongsAlongItsWaypointsFacingItsTravel) {
   for (int frame = 0; frame < 400 && seen.size() < expected.size(); ++frame) {
     o->TypeObjectFunc(0.125f);
     if (o->currentPoint != last || frame == 0) {
-      seen.push_back({o->currentPoint, Position(o).x, o->sp->localScale.x > 0});
+      seen.push_back({o->currentPoint, Position(o).x, o->sp->localScale().x > 0});
       last = o->currentPoint;
     }
   }
@@ -92,13 +92,13 @@ TEST_F(ObstacleTest, VerticalMoverMirrorsItsPictureTopToBottom) {
   o->speed = 1;
   o->dirShot = 1;
   o->cannotcalculateZAxis = true;
-  o->sp->localScale = {0.5f, 2, 1};
+  o->sp->SetLocalScale({0.5f, 2, 1});
   o->OnStart();
   o->TypeObjectFunc(0.25f);  // arrives on the first waypoint, turns down
-  EXPECT_EQ(o->sp->localScale, Vector3(0.5f, -2, 0));
+  EXPECT_EQ(o->sp->localScale(), Vector3(0.5f, -2, 0));
   Run(o, 8, 0.25f);  // at the lower one, turns up
   EXPECT_FLOAT_EQ(Position(o).y, -1);
-  EXPECT_EQ(o->sp->localScale, Vector3(0.5f, 2, 0));
+  EXPECT_EQ(o->sp->localScale(), Vector3(0.5f, 2, 0));
 }
 
 TEST_F(ObstacleTest, DepthFollowsTheDiagonalGrid) {
@@ -134,12 +134,12 @@ TEST_F(ObstacleTest, StretchingBoxReachesFromItsOriginToTheHead) {
     o->speed = 1;
     o->myBoxOrigin = &At("origin", {})->transform();
     GameObject* box = At("box", {}, o->myBoxOrigin);
-    box->transform().localScale = {0.3f, 0.3f, 1};
+    box->transform().SetLocalScale({0.3f, 0.3f, 1});
     o->boxNormalScale = box->AddComponent<BoxCollider>();
     o->line = At("line", {}, &o->transform())->AddComponent<LineRenderer>();
     o->OnStart();
     o->TypeObjectFunc(0);
-    Vector3 scale = box->transform().localScale, at = box->transform().localPosition;
+    Vector3 scale = box->transform().localScale(), at = box->transform().localPosition();
     EXPECT_NEAR(scale.x, c.scale.x, 1e-5f);
     EXPECT_NEAR(scale.y, c.scale.y, 1e-5f);
     EXPECT_NEAR(at.x, c.position.x, 1e-5f);

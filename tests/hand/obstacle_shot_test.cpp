@@ -13,16 +13,16 @@ class ShooterTest : public ::testing::Test {
  protected:
   ShooterTest() : engine(EngineOptions{}) {
     GameObject* start = engine.CreateGameObject("start");
-    start->transform().localPosition = {1, 2, 0};
+    start->transform().SetLocalPosition({1, 2, 0});
     GameObject* reference = engine.CreateGameObject("reference");
-    reference->transform().localPosition = {1, 2, 0};
+    reference->transform().SetLocalPosition({1, 2, 0});
 
     shooter = engine.CreateGameObject("shooter")->AddComponent<ObjectShot>();
     shooter->pointStart = &start->transform();
     shooter->timeDelayShot = 2;
 
     GameObject* bullet = engine.CreateGameObject("bullet");
-    bullet->transform().localPosition = {-4, -4, 0};
+    bullet->transform().SetLocalPosition({-4, -4, 0});
     projectile = bullet->AddComponent<ObjectLose>();
     projectile->typeObj = TypeObj::Shot;
     projectile->speed = 5;
@@ -73,7 +73,7 @@ TEST_F(ShooterTest, FiresAfterHalfItsDelayAndAgainTheDelayAfterEachFlight) {
 }
 
 TEST_F(ShooterTest, ProjectileFliesFromTheStartAlongItsFacing) {
-  projectile->sp->localScale = {-1, 1, 1};  // drawn facing left
+  projectile->sp->SetLocalScale({-1, 1, 1});  // drawn facing left
   projectile->OnStart();
   shooter->OnStart();
   Frame(1);  // fires

@@ -18,8 +18,8 @@ TEST_F(RopeTest, FirstPieceRunsBetweenTheEndsAndFollowsThem) {
   EXPECT_EQ(level->GetLstPiece(), 0);  // the straight arm is not a bend
   EXPECT_EQ(rope->_frontPiece->gameObject().name.rfind("Piece ", 0), 0u);
 
-  hand->transform().localPosition = {6, 8, 0};
-  shoulder->transform().localPosition = {0, 0, 2};
+  hand->transform().SetLocalPosition({6, 8, 0});
+  shoulder->transform().SetLocalPosition({0, 0, 2});
   Frames();
   Piece* piece = rope->_frontPiece.get();
   ExpectNear(piece->FrontBandPoint->PositionInWorldSpace, {0, 0, 0});

@@ -46,9 +46,9 @@ class RopeDragTest : public RopeTest {
  protected:
   GameObject* AddBox(Vector3 at, Vector2 size, float turn = 0) {
     GameObject* o = Box(at);
-    o->transform().localRotation = Quaternion::Euler(0, 0, turn);
+    o->transform().SetLocalRotation(Quaternion::Euler(0, 0, turn));
     o->GetComponent<MeshFilter>()->sharedMesh = Mesh::Box(size);
-    o->GetComponent<BoxCollider>()->size = {size.x, size.y, 1};
+    o->GetComponent<BoxCollider>()->SetSize({size.x, size.y, 1});
     boxes.push_back({o, size * 0.5f});
     return o;
   }
@@ -86,7 +86,7 @@ class RopeRandomDragTest : public RopeDragTest, public ::testing::WithParamInter
       float reach = size.magnitude() / 2;
       bool clear = Vector3::Distance(at, kShoulder) > reach + 1;
       for (const BoxShape& b : boxes)
-        clear = clear && Vector3::Distance(at, b.object->transform().localPosition) >
+        clear = clear && Vector3::Distance(at, b.object->transform().localPosition()) >
                              reach + b.half.magnitude() + 0.4f;
       if (clear) AddBox(at, size, random.Range(0.0f, 90.0f));
     }
@@ -102,11 +102,11 @@ class RopeRandomDragTest : public RopeDragTest, public ::testing::WithParamInter
   }
 
   void Drag() {
-    Vector3 at = hand->transform().localPosition;
+    Vector3 at = hand->transform().localPosition();
     Vector3 to = target - at;
     float step = std::min(speed, to.magnitude());
     if (step > 1e-6f && HandMayGo(at, at + to / to.magnitude() * step)) {
-      hand->transform().localPosition = at + to / to.magnitude() * step;
+      hand->transform().SetLocalPosition(at + to / to.magnitude() * step);
       return;
     }
     target = {random.Range(-5.5f, 5.5f), random.Range(-5.5f, 5.5f), 0};
@@ -171,7 +171,7 @@ TEST_F(RopeDragTest, KnownBehaviourArmCaughtOnTwoBoxesInOneFrameCutsTheSecondUnt
   MakeRope(Point("shoulder", {-4, 2, 0}), hand);
   Frames();
   ASSERT_TRUE(Strays().empty());
-  hand->transform().localPosition = {5, -0.4f, 0};
+  hand->transform().SetLocalPosition({5, -0.4f, 0});
   Frames();
   ASSERT_EQ(rope->GetPiecesCount(), 2);
   EXPECT_EQ(rope->_frontPiece->BackBandPoint->Parent.get(), near);
@@ -179,7 +179,7 @@ TEST_F(RopeDragTest, KnownBehaviourArmCaughtOnTwoBoxesInOneFrameCutsTheSecondUnt
   Frames(3);
   EXPECT_EQ(rope->GetPiecesCount(), 2);
   EXPECT_EQ(Strays().size(), 1u);
-  hand->transform().localPosition = {5, -0.6f, 0};
+  hand->transform().SetLocalPosition({5, -0.6f, 0});
   Frames();
   EXPECT_EQ(rope->GetPiecesCount(), 3);
   EXPECT_EQ(rope->_backPiece->FrontBandPoint->Parent.get(), far);
@@ -201,7 +201,7 @@ TEST_F(RopeDragTest, KnownBehaviourReleasedBendBentAgainRunsThroughTheBoxItLeft)
   Frames(2);
   ASSERT_EQ(rope->GetPiecesCount(), 2);
   ASSERT_TRUE(Strays().empty());
-  hand->transform().localPosition = {2, 2, 0};
+  hand->transform().SetLocalPosition({2, 2, 0});
   Frames();
   ASSERT_EQ(rope->GetPiecesCount(), 2);
   EXPECT_EQ(rope->_frontPiece->BackBandPoint->Parent.get(), c);
@@ -228,7 +228,7 @@ TEST_F(RopeDragTest, KnownBehaviourHandJumpingBackAtOnceIsBentAgain) {
     Frames(2);
     ASSERT_EQ(rope->GetPiecesCount(), 2);
     for (int i = 1; i <= c.steps; ++i) {
-      hand->transform().localPosition = {3, -2 + 4.03f * static_cast<float>(i) / c.steps, 0};
+      hand->transform().SetLocalPosition({3, -2 + 4.03f * static_cast<float>(i) / c.steps, 0});
       Frames();
     }
     EXPECT_EQ(rope->GetPiecesCount(), c.pieces);
@@ -238,7 +238,7 @@ TEST_F(RopeDragTest, KnownBehaviourHandJumpingBackAtOnceIsBentAgain) {
       EXPECT_NEAR(bend.x, 1, 0.06f);
       EXPECT_NEAR(bend.y, 1, 0.06f);
       for (float y : {2.1f, 2.2f}) {  // kept through the next update, released in the one after
-        hand->transform().localPosition = {3, y, 0};
+        hand->transform().SetLocalPosition({3, y, 0});
         Frames();
       }
       EXPECT_EQ(rope->GetPiecesCount(), 1);

@@ -9,7 +9,6 @@
 namespace wrapple::testing {
 namespace {
 
-
 float AngleDeg(Vector3 a, Vector3 b) {
   float c = Vector3::Dot(a, b) / (a.magnitude() * b.magnitude());
   return std::acos(std::clamp(c, -1.0f, 1.0f)) * 180 / kPi;
@@ -36,7 +35,7 @@ TEST_F(RopeTest, AnchoringReplacesTheWeightsVelocityWithItsSwing) {
     Vector3 target = onCircle * 1.005f;
     Vector3 flying{0, 5, 0};  // replaced, not added to
     body->velocity = flying;
-    weight->transform().localPosition = target - flying * 0.02f;
+    weight->transform().SetLocalPosition(target - flying * 0.02f);
     Frames();  // the step lands the weight on the circle; the rope reads its swing
     Frames();  // the next step applies the new velocity
     Vector3 swing = (onCircle - Vector3{0, -2, 0}) / 0.02f;
@@ -57,7 +56,7 @@ TEST_F(RopeTest, SlackAnchoredRopeLeavesTheWeightAlone) {
   MakeRope(Point("anchor", {0, 0, 0}), weight,
            [](Rope& r) { r._anchoringMode = AnchoringMode::ByFrontEnd; });
   Frames();
-  weight->transform().localPosition = {0.5f, -1, 0};  // closer than the kept length
+  weight->transform().SetLocalPosition({0.5f, -1, 0});  // closer than the kept length
   body->velocity = {1, 0, 0};
   Frames(2);
   ExpectNear(body->velocity, {1, 0, 0});

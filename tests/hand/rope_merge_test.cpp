@@ -21,8 +21,8 @@ class RopeMergeTest : public RopeTest {
 
 TEST_F(RopeMergeTest, WrappedBoxIsOutlinedWhileTheBendHolds) {
   EXPECT_EQ(box->tag, "boxwraped");
-  EXPECT_EQ(box->GetComponent<BoxDetectedWrap>()->outline, 1);
-  hand->transform().localPosition = {3, -2.5f, 0};  // still pulled around the corner
+  EXPECT_EQ(Outline(box)->outline, 1);
+  hand->transform().SetLocalPosition({3, -2.5f, 0});  // still pulled around the corner
   Frames(2);
   EXPECT_EQ(rope->GetPiecesCount(), 2);
   EXPECT_EQ(level->GetLstPiece(), 1);
@@ -30,13 +30,13 @@ TEST_F(RopeMergeTest, WrappedBoxIsOutlinedWhileTheBendHolds) {
 }
 
 TEST_F(RopeMergeTest, SwingingBackReleasesTheBendAndTheBoxLook) {
-  hand->transform().localPosition = {3, 4, 0};  // the straight arm now clears the box
+  hand->transform().SetLocalPosition({3, 4, 0});  // the straight arm now clears the box
   Frames();
   EXPECT_EQ(rope->GetPiecesCount(), 1);
   EXPECT_EQ(level->GetLstPiece(), 0);
   EXPECT_EQ(rope->_frontPiece.get(), rope->_backPiece.get());
   EXPECT_EQ(box->tag, "boxnormal");
-  EXPECT_EQ(box->GetComponent<BoxDetectedWrap>()->outline, 0);
+  EXPECT_EQ(Outline(box)->outline, 0);
   Piece* piece = rope->_frontPiece.get();
   ExpectNear(piece->BackBandPoint->PositionInWorldSpace, {3, 4, 0});
   EXPECT_FALSE(piece->BackPiece);

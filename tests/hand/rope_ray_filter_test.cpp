@@ -17,14 +17,14 @@ TEST(RopeRayFilterTest, SkipsOnlyCastsThatMeetNothing) {
   Random random(11);
   for (int i = 0; i < 30; ++i) {
     GameObject* o = engine.CreateGameObject("collider");
-    o->transform().localPosition = {random.Range(-6.0f, 6.0f), random.Range(-6.0f, 6.0f), 0};
-    o->transform().localRotation = Quaternion::Euler(0, 0, random.Range(0.0f, 90.0f));
-    o->transform().localScale = {random.Range(0.5f, 2.0f), random.Range(0.5f, 2.0f), 1};
+    o->transform().SetLocalPosition({random.Range(-6.0f, 6.0f), random.Range(-6.0f, 6.0f), 0});
+    o->transform().SetLocalRotation(Quaternion::Euler(0, 0, random.Range(0.0f, 90.0f)));
+    o->transform().SetLocalScale({random.Range(0.5f, 2.0f), random.Range(0.5f, 2.0f), 1});
     if (i % 3 == 0) {
-      o->AddComponent<SphereCollider>()->radius = 0.4f;
+      o->AddComponent<SphereCollider>()->SetRadius(0.4f);
     } else {
       auto* box = o->AddComponent<BoxCollider>();
-      box->size = {random.Range(0.2f, 1.5f), random.Range(0.2f, 1.5f), 1};
+      box->SetSize({random.Range(0.2f, 1.5f), random.Range(0.2f, 1.5f), 1});
       box->isTrigger = i % 5 == 0;
     }
   }
@@ -44,13 +44,16 @@ TEST(RopeRayFilterTest, SkipsOnlyCastsThatMeetNothing) {
   }
   EXPECT_GT(hits, 100);
   EXPECT_GT(skipped, 100);  // and it does skip casts
-  // Moved colliders are seen only once the filter is told.
-  for (Collider* c : engine.GetSystem<PhysicsWorld>().colliders())
-    c->transform().localPosition = {20, 20, 0};
+  // Moved colliders are seen at once: the world's broad phase follows every move, so the filter
+  // has nothing to be told.
   Ray far(Vector3{20, 15, 0}, Vector3{0, 1, 0});
   EXPECT_FALSE(filter.MayHit(far, 10));
-  filter.Invalidate();
+  for (Collider* c : engine.GetSystem<PhysicsWorld>().colliders())
+    c->transform().SetLocalPosition({20, 20, 0});
   EXPECT_TRUE(filter.MayHit(far, 10));
+  for (Collider* c : engine.GetSystem<PhysicsWorld>().colliders())
+    c->transform().SetLocalPosition({-20, -20, 0});
+  EXPECT_FALSE(filter.MayHit(far, 10));
 }
 
 }  // namespace

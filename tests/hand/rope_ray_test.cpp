@@ -27,7 +27,7 @@ TEST(RopeRayTest, AnOffBeamIsNotThereForTheArm) {
     GameObject* beam = engine.CreateGameObject("beam");
     beam->tag = c.tag;
     auto* box = beam->AddComponent<BoxCollider>();
-    box->size = {2, 0.1f, 1};
+    box->SetSize({2, 0.1f, 1});
     box->isTrigger = c.trigger;
     beam->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({2, 0.1f});
     beam->AddComponent<MeshRenderer>()->SetEnabled(false);
@@ -48,7 +48,7 @@ TEST(RopeRayTest, TheArmSeesPastAGoalToTheCrateBehindIt) {
   goal->AddComponent<BoxCollider>()->isTrigger = true;
   GameObject* crate = engine.CreateGameObject("crate");
   crate->tag = "boxnormal";
-  crate->transform().localPosition = {0, 2, 0};
+  crate->transform().SetLocalPosition({0, 2, 0});
   crate->AddComponent<BoxCollider>();
   crate->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({1, 1});
   crate->AddComponent<MeshRenderer>();

@@ -29,7 +29,7 @@ class RopeTest : public ::testing::Test {
 
   GameObject* Point(const char* name, Vector3 at) {
     GameObject* o = engine.CreateGameObject(name);
-    o->transform().localPosition = at;
+    o->transform().SetLocalPosition(at);
     return o;
   }
 
@@ -49,15 +49,19 @@ class RopeTest : public ::testing::Test {
     return MakeRope(front, back, [](Rope&) {});
   }
 
-  // A 2 x 2 wrap-outline box centred at `at`, drawn and solid, tagged as a plain box.
+  // A 2 x 2 crate centred at `at`, drawn and solid, tagged as a plain box; its outline is its
+  // first child, as a level builds it (Outline() finds it).
   GameObject* Box(Vector3 at) {
     GameObject* o = Point("box", at);
     o->tag = "boxnormal";
     o->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({2, 2});
     o->AddComponent<MeshRenderer>();
-    o->AddComponent<BoxCollider>()->size = {2, 2, 1};
-    o->AddComponent<BoxDetectedWrap>();
+    o->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
+    engine.CreateGameObject("outline", &o->transform())->AddComponent<BoxDetectedWrap>();
     return o;
+  }
+  static BoxDetectedWrap* Outline(GameObject* box) {
+    return box->GetComponentInChildren<BoxDetectedWrap>(true);
   }
 
   // Bends the piece at a band point carried by `on`, `local` in its space, pushed along `shift`.

@@ -44,7 +44,7 @@ TEST_F(RopeTest, DeepSweepPullsTheArmOverTheFaceItCameFrom) {
     // One sweep step: the straight arm lands across the middle of the 2 x 2 block at once.
     MakeRope(Point("shoulder", {-4, c.to, 0}), hand, [](Rope& r) { r.Threshold = 100; });
     Frames();
-    hand->transform().localPosition = {4, c.to, 0};
+    hand->transform().SetLocalPosition({4, c.to, 0});
     Frames();
     std::vector<Vector3> bends = Bends(*rope);
     ASSERT_GE(bends.size(), 2u);  // both corners of the near face, maybe with cut points between
@@ -80,7 +80,7 @@ TEST_F(RopeTest, PathFoldingBackAlongThePreviousPieceIsRejected) {
   GameObject* block = Point("block", {-2, 1, 0});
   block->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({2, 1});
   block->AddComponent<MeshRenderer>();
-  block->AddComponent<BoxCollider>()->size = {2, 1, 1};
+  block->AddComponent<BoxCollider>()->SetSize({2, 1, 1});
   for (auto c : cases) {
     SCOPED_TRACE(c.shoulderY);
     GameObject* hand = Point("hand", {-5, -1, 0});
@@ -88,7 +88,7 @@ TEST_F(RopeTest, PathFoldingBackAlongThePreviousPieceIsRejected) {
     Piece* piece = Bend(rope->_frontPiece.get(), Point("peg", {0, 0.6f, 0}), {});
     // The piece from the peg swings up across the block in one step; its string runs from the
     // peg under the block's bottom face, back the way the previous piece came.
-    hand->transform().localPosition = {-5, 5, 0};
+    hand->transform().SetLocalPosition({-5, 5, 0});
     piece->BackBandPoint->SetPointInWorldSpace(0);
     PieceInfo info = piece->MakePieceInfo();
     Vector3 along = info.BackBandPoint - info.FrontBandPoint;
@@ -111,7 +111,7 @@ TEST_F(RopeTest, HandFlungRoundTheFarCornerBendsOverBothCorners) {
   // In one frame the hand passes the block's right face and ends below it on the left. The arm
   // first catches the top right corner; the piece from there to the hand would cut the block,
   // so that outer piece is searched again and bends over the bottom right corner too.
-  hand->transform().localPosition = {-1, -4, 0};
+  hand->transform().SetLocalPosition({-1, -4, 0});
   Frames();
   std::vector<Vector3> bends = Bends(*rope);
   ASSERT_EQ(bends.size(), 2u);
@@ -165,7 +165,7 @@ class RopeSearchTest : public ::testing::Test {
     object = engine.CreateGameObject("blocks");
     object->AddComponent<MeshFilter>()->sharedMesh = mesh;
     object->AddComponent<MeshRenderer>();
-    object->AddComponent<BoxCollider>()->size = {2, 8, 1};
+    object->AddComponent<BoxCollider>()->SetSize({2, 8, 1});
     info.FrontBandPoint = {3, 0.2f, 0};
     info.BackBandPoint = {-3, 0.2f, 0};
     info.PrevFrontBandPoint = {3, 1.7f, 0};
@@ -252,12 +252,12 @@ class RopeTwoPieceTest : public RopeTest {
   GameObject* SmallBox(Vector3 at, float size) {
     GameObject* o = Box(at);
     o->GetComponent<MeshFilter>()->sharedMesh = Mesh::Box({size, size});
-    o->GetComponent<BoxCollider>()->size = {size, size, 1};
+    o->GetComponent<BoxCollider>()->SetSize({size, size, 1});
     return o;
   }
   void Sweep() {
-    shoulder->transform().localPosition = {-3, 1.2f, 0};
-    hand->transform().localPosition = {3.6f, -0.8f, 0};
+    shoulder->transform().SetLocalPosition({-3, 1.2f, 0});
+    hand->transform().SetLocalPosition({3.6f, -0.8f, 0});
     Frames();
   }
   bool Carries(GameObject* object) const {

@@ -109,14 +109,14 @@ TEST(BoneFollowerTest, WithoutTheBoneItStaysPut) {
   auto* sa = figure->AddComponent<SkeletonAnimation>();
   sa->SetSkeletonData(SkeletonData::Load(engine->resources(), "characters/character"));
   GameObject* follower = engine->CreateGameObject("follower", &figure->transform());
-  follower->transform().localPosition = {1, 2, 0};
+  follower->transform().SetLocalPosition({1, 2, 0});
   auto* f = follower->AddComponent<BoneFollower>();
   f->skeletonAnimation = sa;
   f->boneName = "noSuchBone";
   EXPECT_FALSE(f->Follow());
   engine->Frame(1.0 / 60);
-  EXPECT_NEAR(follower->transform().localPosition.x, 1, 1e-6);
-  EXPECT_NEAR(follower->transform().localPosition.y, 2, 1e-6);
+  EXPECT_NEAR(follower->transform().localPosition().x, 1, 1e-6);
+  EXPECT_NEAR(follower->transform().localPosition().y, 2, 1e-6);
   f->boneName = "ropeStart";
   EXPECT_TRUE(f->Follow());
 }

@@ -68,8 +68,8 @@ nlohmann::json StraightDrag(int number, Vector2 start, Vector2 goal) {
   }
   t += kStep * moves + 0.3;
   steps.push_back({{"at", t}, {"release", true}});
-  // Long enough for a won level's result popup to open.
-  steps.push_back({{"at", t + 4.5}, {"dump", "state"}});
+  // Long enough for a won level's result popup to open, after a carried character too.
+  steps.push_back({{"at", t + 6.0}, {"dump", "state"}});
   return {{"seed", 1},
           {"screen", {1080, 2340}},
           {"online", false},
@@ -77,7 +77,7 @@ nlohmann::json StraightDrag(int number, Vector2 start, Vector2 goal) {
           {"store", {{"savedata", SaveFor(number)}}},
           {"start", "Mode1"},
           {"steps", steps},
-          {"until", t + 4.6}};
+          {"until", t + 6.1}};
 }
 
 bool ResultPopupOpened(const testing::SimResult& run) {

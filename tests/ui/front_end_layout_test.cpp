@@ -92,7 +92,7 @@ TEST_F(FrontEndLayoutTest, SettingRowsKeepTheirNamesClearOfTheirControls) {
   // The language button: each offered name beside its flag, inside the button.
   Transform& label = *pick.Find("Label");
   ExpectApart(label, *pick.Find("LanguageImg"));
-  for (const std::string& name : popup.languageName) {
+  for (const std::string& name : popup.languageOwnName) {
     popup.label->text = name;
     ExpectFits(label);
   }

@@ -35,7 +35,7 @@ class IntroTest : public testing::GameSceneTest {
 TEST_F(IntroTest, OpensLaidOutOverTheScreenWithMenuMusicAtHalfVolume) {
   ASSERT_TRUE(Open());
   EXPECT_EQ(intro()->gameObject().name, "IntroPanel_0");
-  Vector3 scale = intro()->transform().localScale;
+  Vector3 scale = intro()->transform().localScale();
   EXPECT_FLOAT_EQ(scale.x, 1.005f);
   EXPECT_FLOAT_EQ(scale.y, 1.005f);
   EXPECT_FLOAT_EQ(scale.z, 0);

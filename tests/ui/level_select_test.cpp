@@ -142,34 +142,45 @@ INSTANTIATE_TEST_SUITE_P(Catalogues, LevelGridShape,
                          });
 
 struct ScrollCase {
+  int levels;
   int highest;
   float position;
-  int rowOnScreen;
+  int rowOnScreen;  // shown whole: the highest level's row
 };
 
 class OpeningScroll : public LevelSelectTest, public ::testing::WithParamInterface<ScrollCase> {};
 
-TEST_P(OpeningScroll, OpensNearTheHighestLevelAndSnapsToTheEnds) {
+// The grid opens scrolled by whole rows, no further than it takes to show the highest level's
+// row whole, and within a row of the end at the end. (With 280-unit rows in a 1230-unit view,
+// four rows show whole.)
+TEST_P(OpeningScroll, OpensWithTheHighestRowWholeAndSnapsToTheEnds) {
   const ScrollCase c = GetParam();
-  Open(100, c.highest);
+  Open(c.levels, c.highest);
   EXPECT_NEAR(list().verticalNormalizedPosition(), c.position, 1e-4f);
-  std::vector<int> rows = list().visibleDataIndices();
-  EXPECT_NE(std::find(rows.begin(), rows.end(), c.rowOnScreen), rows.end());
+  ManagerSlotLevel* row = Row(c.rowOnScreen);
+  ASSERT_NE(row, nullptr);
+  UiRect view = RectTransform::Of(list().gameObject()).screenRect();
+  UiRect shown = RectTransform::Of(row->gameObject()).screenRect();
+  EXPECT_GE(shown.y, view.y - 0.5f);
+  EXPECT_LE(shown.yMax(), view.yMax() + 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(HighestOfAHundred, OpeningScroll,
-                         ::testing::Values(ScrollCase{0, 1, 0},       // 1 - 0/100
-                                           ScrollCase{6, 1, 0},       // 0.94 snaps to the top
-                                           ScrollCase{50, 0.5f, 16},  // stays in the middle
-                                           ScrollCase{96, 0, 33},     // 0.04 snaps to the bottom
-                                           ScrollCase{-4, 1,
-                                                      0},  // a broken record: the nearest end
-                                           ScrollCase{250, 0, 33}),
-                         [](const auto& info) {
-                           int h = info.param.highest;
-                           return (h < 0 ? "Minus" + std::to_string(-h) : std::to_string(h)) +
-                                  "Reached";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    HighestReached, OpeningScroll,
+    ::testing::Values(ScrollCase{100, 0, 1, 0},                         // at the top
+                      ScrollCase{100, 6, 1, 2},                         // row 2 shows whole there
+                      ScrollCase{100, 50, 1 - 13 * 280 / 8290.0f, 16},  // rows 13 to 16 whole
+                      ScrollCase{100, 96, 0, 32},                       // a row from the end
+                      ScrollCase{100, -4, 1, 0},  // a broken record: the nearest end
+                      ScrollCase{100, 250, 0, 33},
+                      // The shipped forty: the first rows are never cut while they fit.
+                      ScrollCase{40, 3, 1, 1}, ScrollCase{40, 9, 1, 3},
+                      ScrollCase{40, 20, 1 - 3 * 280 / 2690.0f, 6}),
+    [](const auto& info) {
+      int h = info.param.highest;
+      return std::to_string(info.param.levels) + "Levels" +
+             (h < 0 ? "Minus" + std::to_string(-h) : std::to_string(h)) + "Reached";
+    });
 
 struct SlotCase {
   int level;  // zero-based

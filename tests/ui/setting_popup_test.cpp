@@ -156,7 +156,7 @@ TEST_F(SettingPopUpTest, SettingsAndLanguageSurviveARestart) {
   EXPECT_TRUE(again.onSound->activeSelf());
   EXPECT_TRUE(again.offVibra->activeSelf());
   EXPECT_EQ(again.CurrentLanguageIndex(), 2);
-  EXPECT_EQ(again.label->text, "Spanish");
+  EXPECT_EQ(again.label->text, "Español");
   EXPECT_EQ(again.languageImg->sprite, again.laguageS[2]);
 }
 
@@ -167,7 +167,7 @@ TEST_F(SettingPopUpTest, HighlightingWithoutConfirmingChangesNothing) {
   EXPECT_EQ(popup.languageSelect->transform().parent(), &popup.languageIcon[0]->transform());
   popup.ClickLanguage(1);
   EXPECT_EQ(popup.languageSelect->transform().parent(), &popup.languageIcon[1]->transform());
-  EXPECT_EQ(popup.languageSelect->transform().localPosition, Vector3(0, 0, 0));
+  EXPECT_EQ(popup.languageSelect->transform().localPosition(), Vector3(0, 0, 0));
   popup.BtnCloseMultiLanguage();
   EXPECT_FALSE(popup.multiLanguagePanel->activeSelf());
   EXPECT_EQ(localization().CurrentLanguage(), "English");
@@ -187,7 +187,7 @@ TEST_F(SettingPopUpTest, ConfirmingALanguageRewritesTheScreenAndTheMenuLabel) {
   popup.ClickLanguage(2);
   popup.SelectLanguageBtn();
   EXPECT_EQ(localization().CurrentLanguage(), "Spanish");
-  EXPECT_EQ(popup.label->text, "Spanish");
+  EXPECT_EQ(popup.label->text, "Español") << "named in its own language";
   EXPECT_EQ(popup.languageImg->sprite, "art/ui/flag_spanish.svg");
   EXPECT_EQ(Title(popup), "Ajustes");
   EXPECT_TRUE(popup.multiLanguagePanel->activeSelf()) << "the list stays open until closed";
@@ -200,13 +200,15 @@ TEST_F(SettingPopUpTest, ConfirmingALanguageRewritesTheScreenAndTheMenuLabel) {
 struct ConfirmCase {
   const char* listed;  // the name the list gives the entry
   const char* result;  // the language in use afterwards
+  const char* shown;   // what the language button then reads
 };
 
 TEST_F(SettingPopUpTest, ConfirmingAppliesOnlyLanguagesTheGameHas) {
   const ConfirmCase cases[] = {
-      {"Klingon", "English"},
-      {"", "English"},
-      {"Spanish (Mexico)", "Spanish"},  // a region of an offered language is that language
+      {"Klingon", "English", "English"},
+      {"", "English", "English"},
+      // A region of an offered language is that language.
+      {"Spanish (Mexico)", "Spanish", "Español"},
   };
   for (const ConfirmCase& c : cases) {
     SCOPED_TRACE(c.listed);
@@ -220,7 +222,7 @@ TEST_F(SettingPopUpTest, ConfirmingAppliesOnlyLanguagesTheGameHas) {
     EXPECT_EQ(localization().CurrentLanguage(), c.result);
     EXPECT_EQ(popup.CurrentLanguageIndex(), 1) << "the remembered index moves either way";
     const bool changed = std::string(c.result) != "English";
-    EXPECT_EQ(popup.label->text, c.result);
+    EXPECT_EQ(popup.label->text, c.shown);
     EXPECT_EQ(popup.languageImg->sprite != flagBefore, changed);
     popup.CloseMe();
   }
@@ -230,7 +232,7 @@ TEST_F(SettingPopUpTest, OpeningFindsTheLanguageInUseByItsExactName) {
   ASSERT_TRUE(localization().SetLanguage("Vietnamese"));
   SettingPopUp& popup = Open();
   EXPECT_EQ(popup.CurrentLanguageIndex(), 1);
-  EXPECT_EQ(popup.label->text, "Vietnamese");
+  EXPECT_EQ(popup.label->text, "Tiếng Việt");
   EXPECT_EQ(popup.languageImg->sprite, "art/ui/flag_vietnamese.svg");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(popup.languageIcon[i]->sprite, popup.laguageS[i]);
   popup.CloseMe();
@@ -294,6 +296,24 @@ TEST_F(SettingPopUpTest, EveryListedLanguageIsOfferedAndHasItsIcon) {
     SCOPED_TRACE(popup.languageName[i]);
     EXPECT_TRUE(localization().HasLanguage(popup.languageName[i], false));
     EXPECT_TRUE(engine->resources().FindFile(popup.laguageS[i], {""}).has_value());
+  }
+}
+
+// A player looks for their language by the name they read it in, on the button and in the list.
+TEST_F(SettingPopUpTest, EachLanguageIsShownByItsOwnName) {
+  const std::pair<const char*, const char*> shown[] = {
+      {"English", "English"}, {"Vietnamese", "Tiếng Việt"}, {"Spanish", "Español"}};
+  SettingPopUp& popup = Open();
+  ASSERT_EQ(popup.languageName.size(), std::size(shown));
+  for (std::size_t i = 0; i < std::size(shown); ++i) {
+    SCOPED_TRACE(shown[i].first);
+    ASSERT_EQ(popup.languageName[i], shown[i].first);
+    Transform* name = popup.languageIcon[i]->transform().Find("Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->gameObject().GetComponent<Text>()->text, shown[i].second);
+    ASSERT_TRUE(localization().SetLanguage(shown[i].first));
+    popup.DisplaySetting();
+    EXPECT_EQ(popup.label->text, shown[i].second);
   }
 }
 

@@ -1,0 +1,69 @@
+// Headless play: a level's winning drag replayed as wrapple-sim replays it, in simulated seconds
+// per wall second, for the whole run in this process, for its frames alone, and for a whole
+// wrapple-sim process started afresh.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/launch.h"
+#include "app/sim/scenario.h"
+#include "app/sim/sim_runner.h"
+
+namespace {
+
+using namespace wrapple;
+
+// Level 20: a long drag around several crates, through the result sequence to its popup.
+const char* const kScenario = WRAPPLE_SOURCE_DIR "/tests/scenarios/levels/level20_win.json";
+
+Scenario LoadScenario() {
+  std::ifstream in(kScenario);
+  std::string error;
+  auto scenario = ParseScenario(nlohmann::json::parse(in), error);
+  if (!scenario) std::abort();
+  return *scenario;
+}
+
+void BM_HeadlessLevel(benchmark::State& state) {
+  Scenario scenario = LoadScenario();
+  SimStats stats;
+  SimOptions options;
+  options.tracePath = "/dev/null";
+  options.contentDir = DefaultContentDir();
+  options.stats = &stats;
+  std::ostringstream errors;
+  double wall = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (RunScenario(scenario, options, errors) != 0) state.SkipWithError("the run failed");
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  double simulated = static_cast<double>(stats.frames) / 60.0;
+  state.counters["simPerWallWhole"] = simulated / wall;
+  state.counters["simPerWallFrames"] = simulated / stats.loopSeconds;
+  state.counters["launchMs"] = 1e3 * stats.launchSeconds / static_cast<double>(state.iterations());
+  state.counters["framesPerRun"] =
+      static_cast<double>(stats.frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HeadlessLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same run as its own process: start-up, content loading and all.
+void BM_HeadlessProcess(benchmark::State& state) {
+  Scenario scenario = LoadScenario();
+  std::string command =
+      std::string(WRAPPLE_SIM_PATH) + " " + kScenario + " --trace /dev/null > /dev/null 2>&1";
+  double wall = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("wrapple-sim failed");
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["simPerWall"] = scenario.until * static_cast<double>(state.iterations()) / wall;
+}
+BENCHMARK(BM_HeadlessProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
