@@ -37,11 +37,18 @@ nlohmann::json GameScenario(const std::string& save, nlohmann::json steps, doubl
 
 // ---- The menu's Play
 
+// The shipped list's length: the menu's label counts the levels it holds.
+int ShippedLevelCount() {
+  std::ifstream in(std::string(WRAPPLE_TEST_DATA) + "/../content/TextAsset/Level.json");
+  auto list = nlohmann::json::parse(in, nullptr, false);
+  return list.is_discarded() || !list.contains("info") ? 0 : static_cast<int>(list["info"].size());
+}
+
 struct PlayCase {
   const char* name;
   int currentLevel, hightestLevel;
-  const char* menuLabel;
-  const char* levelLabel;
+  int shown;             // the level both labels name
+  bool allDone = false;  // every shipped level won: the numbers above count from the list's end
 };
 
 void PrintTo(const PlayCase& c, std::ostream* os) {
@@ -54,10 +61,15 @@ class MenuPlayTest : public ::testing::TestWithParam<PlayCase> {};
 // Play already names the next one, and Play must open that one.
 TEST_P(MenuPlayTest, PlayOpensTheLevelTheLabelNames) {
   const PlayCase& c = GetParam();
+  const int count = ShippedLevelCount();
+  ASSERT_GT(count, 10);
+  const int current = c.allDone ? count - 1 : c.currentLevel;
+  const int highest = c.allDone ? count : c.hightestLevel;
+  const std::string shown = std::to_string(c.allDone ? count : c.shown);
   nlohmann::json scenario = {{"seed", 1},
                              {"online", false},
                              {"config", {{"Datacontroller", {{"debug", true}}}}},
-                             {"store", {{"savedata", Save(c.currentLevel, c.hightestLevel)}}},
+                             {"store", {{"savedata", Save(current, highest)}}},
                              {"steps",
                               {{{"at", 4.0}, {"dump", "state"}},
                                {{"at", 4.2}, {"tap", "BtnTaptoplay"}},
@@ -68,19 +80,20 @@ TEST_P(MenuPlayTest, PlayOpensTheLevelTheLabelNames) {
   ASSERT_EQ(run.exitCode, 0) << run.traceText;
   auto states = run.OfType("state");
   ASSERT_EQ(states.size(), 2u);
-  EXPECT_EQ(states[0]["labels"]["TxtLevel"], c.menuLabel);
+  EXPECT_EQ(states[0]["labels"]["TxtLevel"], "Level " + shown + "/" + std::to_string(count));
   EXPECT_EQ(states[1]["scene"], "Mode1");
-  EXPECT_EQ(states[1]["labels"]["TxtCrrLevel"], c.levelLabel);
-  EXPECT_EQ(states[1]["save"]["hightestLevel"], c.hightestLevel);
+  EXPECT_EQ(states[1]["labels"]["TxtCrrLevel"], "Level " + shown);
+  EXPECT_EQ(states[1]["save"]["hightestLevel"], highest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Progress, MenuPlayTest,
-    ::testing::Values(PlayCase{"WonAndLeftByTheGrid", 3, 4, "Level 5/40", "Level 5"},
-                      PlayCase{"ReplayedAnOldLevel", 1, 10, "Level 11/40", "Level 11"},
-                      PlayCase{"FreshInstall", 0, 0, "Level 1/40", "Level 1"},
-                      PlayCase{"EveryLevelDone", 39, 40, "Level 40/40", "Level 40"}),
-    [](const ::testing::TestParamInfo<PlayCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Progress, MenuPlayTest,
+                         ::testing::Values(PlayCase{"WonAndLeftByTheGrid", 3, 4, 5},
+                                           PlayCase{"ReplayedAnOldLevel", 1, 10, 11},
+                                           PlayCase{"FreshInstall", 0, 0, 1},
+                                           PlayCase{"EveryLevelDone", 0, 0, 0, true}),
+                         [](const ::testing::TestParamInfo<PlayCase>& info) {
+                           return info.param.name;
+                         });
 
 // ---- Crates light up while wrapped
 
