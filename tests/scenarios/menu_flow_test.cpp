@@ -13,7 +13,7 @@ nlohmann::json UnlockPlayAndComeBack() {
   steps.push_back({{"at", 5.2}, {"dump", "state"}});
   steps.push_back({{"at", 5.5}, {"tap", "BtnTaptoplay"}});
   const double level = 6.8;  // the game scene shows at 6.6 s
-  const double path[][2] = {{0.78, -3.55}, {0.78, -2.0}, {0.79, 0.0}, {0.8, 2.0}, {0.8, 3.5}};
+  const double path[][2] = {{0.78, -3.55}, {0.19, -1.76}, {-0.41, 0.03}, {-1.0, 1.81}, {-1.6, 3.6}};
   for (int i = 0; i < 5; ++i)
     steps.push_back({{"at", level + 1.0 + 0.1 * i},
                      {i == 0 ? "press" : "move", {path[i][0], path[i][1]}},
