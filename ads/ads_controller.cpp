@@ -1,5 +1,6 @@
 #include "ads/ads_controller.h"
 
+#include "ads/app_open_ad_manager.h"
 #include "ads/event_controller.h"
 #include "data/data_param.h"
 #include "data/datacontroller.h"
@@ -24,7 +25,6 @@ void TraceAd(const std::string& op, nlohmann::ordered_json extra, bool shown) {
 Ref<AdsController> AdsController::instance;
 Event<AdFormat> AdsController::fullScreenAdStarted;
 Event<AdFormat, FullScreenAdEnd> AdsController::fullScreenAdEnded;
-bool AppOpenAdManager::ResumeFromAds = false;
 
 bool RewardAction::Invoke() const {
   if (!action_ || !owner_) return false;
@@ -400,17 +400,6 @@ Routine AdsController::delayAction() {
   doneWatchAds = false;
   Time::SetTimeScale(1);
   fullScreen_ = false;
-}
-
-// ---- app-open ads
-
-AppOpenAdManager& AppOpenAdManager::Instance() {
-  static AppOpenAdManager manager;
-  return manager;
-}
-
-void AppOpenAdManager::ShowAdIfAvailable() {
-  TraceAd("show_app_open", {{"ready", false}}, false);
 }
 
 }  // namespace wrapple

@@ -143,16 +143,4 @@ class AdsController : public Component {
   bool fullScreen_ = false;
 };
 
-// The app-open ad launcher.
-class AppOpenAdManager {
- public:
-  // Set while a full-screen ad of the ad controller is on screen, so that coming back from it
-  // does not count as a return to the game.
-  static bool ResumeFromAds;
-
-  static AppOpenAdManager& Instance();
-  // Shows an app-open ad when one is loaded; nothing otherwise, and nobody waits for it.
-  void ShowAdIfAvailable();
-};
-
 }  // namespace wrapple

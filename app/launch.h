@@ -28,19 +28,25 @@ struct LaunchOptions {
   // ones, so that a test or a scenario sees no ad it did not ask for.
   nlohmann::json ads = nlohmann::json::object();
   // Values set at launch as remote configuration would set them: "timeDelayShowAds",
-  // "onBanner", "onMrect".
+  // "onBanner", "onMrect", "onAppOpen".
   nlohmann::json dataParam = nlohmann::json::object();
   // The device as the first scene finds it.
   int screenWidth = 1080;
   int screenHeight = 2340;
   bool online = true;
-  // What the run says of the outside services' stand-ins (see services/stand_ins.h).
+  // The player's preferred locales, most wanted first ("es-ES", "en"); the language of a
+  // first run is picked from them. The window asks the system; the runner never does.
+  std::vector<std::string> locales;
+  // What the run says of the outside services' stand-ins (see services/stand_ins.h). Without
+  // "consent" the device needs no consent form; the window says it does.
   nlohmann::json services = nlohmann::json::object();
   // Runs once the scenes are registered, before the first one opens (tests add templates).
   std::function<void(Engine&)> prepare;
 };
 
-// The shipped content folder: $WRAPPLE_CONTENT when set, else the one this build came from.
+// The shipped content folder: $WRAPPLE_CONTENT when set; else the configured install place
+// (WRAPPLE_CONTENT_DIR) or the installed tree around the program, whichever holds content;
+// else the source tree this build came from.
 std::string DefaultContentDir();
 
 // A fresh run of the process: launch values reset, the engine built, the first scene shown.

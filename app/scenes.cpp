@@ -1,7 +1,9 @@
 #include "app/scenes.h"
 
 #include "ads/ads_controller.h"
+#include "ads/app_open_ad_manager.h"
 #include "ads/event_controller.h"
+#include "ads/optinpopup.h"
 #include "app/game_scene.h"
 #include "data/data_param.h"
 #include "data/datacontroller.h"
@@ -72,6 +74,11 @@ void BuildStartup(Engine& engine) {
   BuildLongLivedObjects(engine);
   BuildMainCamera(engine);
   BuildLoadingPanel(engine, &ui::Canvas(engine)->transform(), kMenuScene);
+  // The consent step of the launch. Kept for the whole run: a consent service may answer after
+  // the start-up screen has gone, and the app-open ads still start then.
+  GameObject* consent = engine.CreateGameObject("Optinpopup");
+  consent->AddComponent<Optinpopup>();
+  engine.DontDestroyOnLoad(consent);
 }
 
 void BuildMenu(Engine& engine) {
@@ -108,6 +115,8 @@ void BuildLongLivedObjects(Engine& engine) {
   GameObject* events = engine.CreateGameObject("EventController");
   events->AddComponent<EventController>()->Configure(engine.config().Get("EventController"));
   engine.DontDestroyOnLoad(events);
+  GameObject* appOpen = engine.CreateGameObject("AppOpenAdLauncher");
+  appOpen->AddComponent<AppOpenAdLauncher>()->Configure(engine.config().Get("AppOpenAdLauncher"));
 }
 
 void OpenSceneDirectly(Engine& engine, const std::string& scene) {
@@ -129,7 +138,7 @@ void OpenSceneDirectly(Engine& engine, const std::string& scene) {
 void ResetProcessStatics() {
   DataParam::ResetForLaunch();
   LoadingPanel::showOpenAds = false;
-  AppOpenAdManager::ResumeFromAds = false;
+  AppOpenAdManager::ResetForLaunch();
   MenuController::stateUI = 0;
   MenuController::checkSession = false;
   EventController::ResetForLaunch();

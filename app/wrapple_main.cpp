@@ -1,17 +1,27 @@
-// wrapple: the game in a desktop window. `--timings` prints how long start-up took, phase by
-// phase, once the first frame is on the screen.
+// wrapple: the game in a desktop window.
 #include <chrono>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "app/command_line.h"
+#include "app/game_arguments.h"
 #include "app/launch.h"
+#include "app/progress_transfer.h"
 #include "desktop/desktop_audio.h"
+#include "desktop/desktop_settings.h"
 #include "desktop/desktop_window.h"
+#include "desktop/log_file.h"
 #include "desktop/sdl_image_decoder.h"
 
 namespace {
+
+// The desktop program's own files live beside the store, whichever store is played.
+std::string Beside(const std::string& storePath, const char* name) {
+  std::filesystem::path folder = std::filesystem::path(storePath).parent_path();
+  return (folder.empty() ? std::filesystem::path(name) : folder / name).string();
+}
 
 // The process's memory as Linux reports it ("RssAnon: 41234 kB"), empty elsewhere.
 std::string MemoryLine() {
@@ -28,33 +38,76 @@ std::string MemoryLine() {
 
 int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
-  bool timings = false;
-  for (int i = 1; i < argc; ++i) timings = timings || std::strcmp(argv[i], "--timings") == 0;
   const Clock::time_point start = Clock::now();
   auto ms = [](Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
   };
-  wrapple::DesktopWindow window;
+  wrapple::GameArguments args;
+  if (auto done = wrapple::ParseGameArguments(argc, argv, args, std::cout, std::cerr)) return *done;
+
+  const std::string storePath = args.storePath.empty()
+                                    ? wrapple::DesktopWindow::DataFolder() + "store.sqlite3"
+                                    : args.storePath;
+  std::vector<std::string> contentRoots = args.contentOverlays;
+  contentRoots.push_back(wrapple::DefaultContentDir());
+  if (!args.exportProgress.empty())
+    return wrapple::progress::Export(storePath, args.exportProgress, std::cout, std::cerr);
+  if (!args.importProgress.empty())
+    return wrapple::progress::Import(storePath, contentRoots, args.importProgress, std::cout,
+                                     std::cerr);
+
+  wrapple::LogFile logFile(Beside(storePath, "wrapple.log"));
+  auto log = [&logFile](wrapple::LogLevel level, const std::string& text) {
+    std::cerr << "[" << wrapple::LogLevelName(level) << "] " << text << '\n';
+    logFile.Write(level, text);
+  };
+  if (!logFile.ok()) std::cerr << "wrapple: cannot write the log file " << logFile.path() << '\n';
+  // The program's own lines go out whether or not the game's logger is switched on.
+  log(wrapple::LogLevel::Info, wrapple::VersionLine("wrapple") + " starting; content " +
+                                   contentRoots.back() + ", store " + storePath);
+
+  const std::string settingsPath = Beside(storePath, "window.json");
+  std::string warning;
+  wrapple::DesktopSettings settings = wrapple::DesktopSettings::Load(settingsPath, warning);
+  if (!warning.empty()) log(wrapple::LogLevel::Warning, warning);
+  wrapple::DesktopWindowOptions windowOptions =
+      wrapple::DesktopWindowOptions{}.PlacedAt(settings.window);
+  if (args.windowed) {
+    windowOptions.width = args.windowed->first;
+    windowOptions.height = args.windowed->second;
+    windowOptions.fitToScreen = false;
+    windowOptions.fullscreen = false;
+  }
+  if (args.fullscreen) windowOptions.fullscreen = true;
+
+  wrapple::DesktopWindow window(windowOptions);
   const Clock::time_point windowReady = Clock::now();
   if (!window.ok()) {
-    std::cerr << "wrapple: cannot open a window: " << window.error() << '\n';
+    log(wrapple::LogLevel::Error, "cannot open a window: " + window.error());
     return 1;
   }
+  {
+    auto placed = window.placement();
+    log(wrapple::LogLevel::Info, "window open: " + std::to_string(placed.width) + "x" +
+                                     std::to_string(placed.height) +
+                                     (window.fullscreen() ? ", full screen" : ""));
+  }
   wrapple::LaunchOptions options;
-  options.contentRoots = {wrapple::DefaultContentDir()};
-  options.storePath = wrapple::DesktopWindow::DataFolder() + "store.sqlite3";
+  options.contentRoots = contentRoots;
+  options.storePath = storePath;
+  options.locales = wrapple::DesktopWindow::PreferredLocales();
   options.imageDecoder = std::make_shared<wrapple::SdlImageDecoder>();
+  options.prepare = [&log](wrapple::Engine& e) { e.logger().AddSink(log); };
   options.ads = nullptr;  // the simulated network fills every format as configured
+  // A player's device: a fresh install asks for consent before the first app-open ad.
+  options.services = {{"consent", {{"required", true}}}};
   auto engine = wrapple::LaunchGame(options);
   const Clock::time_point launched = Clock::now();
-  engine->logger().AddSink([](wrapple::LogLevel level, const std::string& text) {
-    std::cerr << "[" << wrapple::LogLevelName(level) << "] " << text << '\n';
-  });
   engine->application().SetUrlOpener(wrapple::SpawnUrlOpener);
   wrapple::DesktopAudio audio;  // runs silent when there is no sound device
   audio.Attach(*engine);
   const Clock::time_point audioReady = Clock::now();
-  if (timings)
+  if (args.timings)
     window.onFirstFrame = [&] {
       Clock::time_point drawn = Clock::now();
       std::cerr << "wrapple: start-up " << ms(start, drawn) << " ms: window and renderer "
@@ -66,5 +119,10 @@ int main(int argc, char** argv) {
       std::cerr << '\n';
     };
   window.Run(*engine, [&audio](bool minimised) { audio.SetDevicePaused(minimised); });
+
+  settings.window = window.placement();
+  if (std::string error; !settings.Save(settingsPath, error))
+    log(wrapple::LogLevel::Warning, error);
+  log(wrapple::LogLevel::Info, "wrapple closed");
   return 0;
 }

@@ -4,6 +4,7 @@ find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
+find_package(CLI11 2.1 REQUIRED CONFIG)
 find_package(SDL2 REQUIRED CONFIG)
 pkg_check_modules(SDL2_EXTRA REQUIRED IMPORTED_TARGET SDL2_image SDL2_ttf SDL2_mixer)
 

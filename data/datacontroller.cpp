@@ -3,6 +3,7 @@
 #include "data/data_param.h"
 #include "engine/culture.h"
 #include "engine/engine.h"
+#include "engine/localization/localization_manager.h"
 
 namespace wrapple {
 
@@ -29,16 +30,99 @@ void Datacontroller::Configure(const nlohmann::json& values, const nlohmann::jso
   Config::Read(values, me, "urlLevelIOS", urlLevelIOS);
   Config::Read(values, me, "urlAdroid", urlAdroid);
   Config::Read(values, me, "urlIos", urlIos);
-  ShopData catalogue;
   std::string error;
-  if (!shop.empty() && FromJson(shop, catalogue, error))
-    shopData = std::move(catalogue);
-  else if (!shop.empty())
+  ShopData catalogue = ReadShopCatalogue(shop, error);
+  if (!error.empty())
     Debug::LogError("=====Hand-skin catalogue cannot be read (" + error + ")=====");
-  if (shopData.shopInfo.empty()) {
+  // A catalogue set beforehand stays when the configuration has no usable one.
+  if ((!shop.empty() && error.empty()) || shopData.shopInfo.empty())
+    shopData = std::move(catalogue);
+}
+
+ShopData Datacontroller::ReadShopCatalogue(const nlohmann::json& shop, std::string& error) {
+  ShopData catalogue;
+  if (!shop.empty() && !FromJson(shop, catalogue, error)) catalogue = {};
+  if (catalogue.shopInfo.empty()) {
     // The first skin is always usable, so the catalogue is never empty.
-    shopData.shopInfo.push_back({FREE, 1, "art/hands/hand0.svg"});
+    catalogue.shopInfo.push_back({FREE, 1, "art/hands/hand0.svg"});
   }
+  return catalogue;
+}
+
+const std::vector<std::string>& Datacontroller::ProgressKeys() {
+  static const std::vector<std::string> keys = {DataParam::SAVEDATA, DataParam::SAVESHOP,
+                                                DataParam::SAVEMOREGAME,
+                                                LocalizationManager::kStoreKey};
+  return keys;
+}
+
+Datacontroller::StoredText Datacontroller::ParseRecordText(const std::string& text,
+                                                           nlohmann::json& parsed,
+                                                           std::string& error) {
+  if (CountsAsEmpty(text)) return StoredText::Empty;
+  parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) {
+    error = "not JSON";
+    return StoredText::Unreadable;
+  }
+  if (parsed.is_null()) {
+    error = "null";
+    return StoredText::Unreadable;
+  }
+  return StoredText::Read;
+}
+
+bool Datacontroller::ReadShopItems(const nlohmann::json& parsed, std::vector<SaveShop>& items,
+                                   std::string& error) {
+  std::vector<SaveShop> read = items;
+  if (!parsed.is_array()) {
+    error = "expected an array, found " + std::string(parsed.type_name());
+    return false;
+  }
+  if (parsed.size() > read.size()) {
+    error = std::to_string(parsed.size()) + " items stored for a catalogue of " +
+            std::to_string(read.size());
+    return false;
+  }
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    const auto& element = parsed[i];
+    if (element.is_null()) continue;
+    SaveShop item;
+    // Built in place: GCC 12 misreports "[" + ... + "]" here at -O3 once inlined.
+    std::string where = std::to_string(i);
+    where.insert(where.begin(), '[');
+    where.push_back(']');
+    if (!FromJson(element, item, error, where)) return false;
+    read[i] = item;
+  }
+  items = std::move(read);
+  return true;
+}
+
+bool Datacontroller::CheckStoredRecord(const std::string& key, const std::string& text,
+                                       std::size_t shopSize, std::string& error) {
+  nlohmann::json parsed;
+  const bool isRecord =
+      key == DataParam::SAVEDATA || key == DataParam::SAVESHOP || key == DataParam::SAVEMOREGAME;
+  if (!isRecord) return true;
+  switch (ParseRecordText(text, parsed, error)) {
+    case StoredText::Empty:
+      return true;
+    case StoredText::Unreadable:
+      return false;
+    case StoredText::Read:
+      break;
+  }
+  if (key == DataParam::SAVEDATA) {
+    wrapple::SaveData record;
+    return FromJson(parsed, record, error);
+  }
+  if (key == DataParam::SAVEMOREGAME) {
+    SaveMoreGame record;
+    return FromJson(parsed, record, error);
+  }
+  std::vector<SaveShop> items(shopSize, SaveShop{1, false});
+  return ReadShopItems(parsed, items, error);
 }
 
 void Datacontroller::Awake() {
@@ -80,15 +164,13 @@ void Datacontroller::LoadAllData() {
 std::optional<nlohmann::json> Datacontroller::ParseStored(const char* key,
                                                           const std::string& value) {
   strDataLoadPref = value;
-  if (CountsAsEmpty(value)) return std::nullopt;
-  nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
-  if (parsed.is_discarded()) {
-    ReportUnreadable(key, "not JSON");
-    return std::nullopt;
-  }
-  jData = parsed;
-  if (parsed.is_null()) {
-    ReportUnreadable(key, "null");
+  nlohmann::json parsed;
+  std::string error;
+  StoredText read = ParseRecordText(value, parsed, error);
+  if (read == StoredText::Empty) return std::nullopt;
+  if (!parsed.is_discarded()) jData = parsed;
+  if (read == StoredText::Unreadable) {
+    ReportUnreadable(key, error);
     return std::nullopt;
   }
   return parsed;
@@ -131,29 +213,8 @@ void Datacontroller::ReadShop(const std::string& value) {
   // Entries are replaced only once the whole stored array has been read, so a bad element
   // leaves every entry at its default rather than a mix.
   if (auto parsed = ParseStored(DataParam::SAVESHOP, value)) {
-    std::vector<SaveShop> read = saveShop;
     std::string error;
-    if (!parsed->is_array()) {
-      error = "expected an array, found " + std::string(parsed->type_name());
-    } else if (parsed->size() > read.size()) {
-      error = std::to_string(parsed->size()) + " items stored for a catalogue of " +
-              std::to_string(read.size());
-    } else {
-      for (std::size_t i = 0; i < parsed->size() && error.empty(); ++i) {
-        const auto& element = (*parsed)[i];
-        if (element.is_null()) continue;
-        SaveShop item;
-        // Built in place: GCC 12 misreports "[" + ... + "]" here at -O3 once inlined.
-        std::string where = std::to_string(i);
-        where.insert(where.begin(), '[');
-        where.push_back(']');
-        if (FromJson(element, item, error, where)) read[i] = item;
-      }
-    }
-    if (error.empty())
-      saveShop = std::move(read);
-    else
-      ReportUnreadable(DataParam::SAVESHOP, error);
+    if (!ReadShopItems(*parsed, saveShop, error)) ReportUnreadable(DataParam::SAVESHOP, error);
   }
   if (!saveShop.empty()) saveShop[0].unlock = true;
 }

@@ -91,6 +91,30 @@ class Datacontroller : public Component {
   // Fetches the remote level catalogue once; the loading screen decides whether it is used.
   Routine WaitForRequestLevel(std::shared_ptr<WebRequest> www);
 
+  // ---- The readers of stored texts, shared by loading and by progress import, so that a
+  // file brought from another computer is held to exactly what loading accepts.
+
+  // The store's keys that hold the player's progress: the saved records, then the language
+  // the player chose. Progress export and import carry exactly these.
+  static const std::vector<std::string>& ProgressKeys();
+  // Whether the stored text of `key` reads as loading reads it; false with the reason.
+  // `shopSize` is the hand-skin catalogue's length. Keys without a record (the language)
+  // take any text.
+  static bool CheckStoredRecord(const std::string& key, const std::string& text,
+                                std::size_t shopSize, std::string& error);
+  // The hand-skin catalogue from its configuration, never empty; `error` says why the
+  // configured one could not be used.
+  static ShopData ReadShopCatalogue(const nlohmann::json& shop, std::string& error);
+
+  enum class StoredText { Empty, Unreadable, Read };
+  // Empty: nothing saved yet. Unreadable: `error` says why (`parsed` holds what parsed).
+  static StoredText ParseRecordText(const std::string& text, nlohmann::json& parsed,
+                                    std::string& error);
+  // The stored hand-skin array over `items` (one per catalogue entry): all of it or, with
+  // the reason in `error`, none of it, so a bad element never leaves a mix.
+  static bool ReadShopItems(const nlohmann::json& parsed, std::vector<SaveShop>& items,
+                            std::string& error);
+
  private:
   // Parses a stored text; nullopt (and one error line) when it is present but unreadable.
   std::optional<nlohmann::json> ParseStored(const char* key, const std::string& value);

@@ -45,7 +45,13 @@ struct DesktopAudio::Impl {
   std::set<VoiceId> pausedByGame;
   bool reportedFull = false;
 
+  // Recorded replacements by clip name; nullptr when the content has none (or it is broken).
+  std::map<std::string, Mix_Chunk*> recorded;
+  Resources content;
+  Logger* logger = nullptr;  // the attached engine's
+
   Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
+  Mix_Chunk* Recorded(const std::string& name);
   int FreeChannel() const;
   int ChannelOf(VoiceId voice) const {
     auto it = channelOf.find(voice);
@@ -59,7 +65,25 @@ struct DesktopAudio::Impl {
   }
 };
 
+std::optional<std::string> DesktopAudio::RecordedFile(const Resources& content,
+                                                      const std::string& clip) {
+  return content.FindFile("audio/" + clip, {".ogg", ".wav"});
+}
+
+Mix_Chunk* DesktopAudio::Impl::Recorded(const std::string& name) {
+  if (auto it = recorded.find(name); it != recorded.end()) return it->second;
+  Mix_Chunk* chunk = nullptr;
+  if (auto file = RecordedFile(content, name)) {
+    chunk = Mix_LoadWAV(file->c_str());  // WAV and OGG alike
+    if (!chunk && logger)
+      logger->Write(LogLevel::Warning, "The sound file " + *file + " cannot be played (" +
+                                           Mix_GetError() + "); synthesizing " + name + " instead");
+  }
+  return recorded.emplace(name, chunk).first->second;
+}
+
 Mix_Chunk* DesktopAudio::Impl::ChunkFor(const AudioClipPtr& clip) {
+  if (Mix_Chunk* chunk = Recorded(clip->name())) return chunk;
   if (auto it = converted.find(clip.get()); it != converted.end()) return it->second.chunk;
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->frequency(), format,
@@ -116,6 +140,8 @@ DesktopAudio::~DesktopAudio() {
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : impl_->converted) Mix_FreeChunk(c.chunk);
     impl_->converted.clear();
+    for (auto& [name, chunk] : impl_->recorded) Mix_FreeChunk(chunk);
+    impl_->recorded.clear();
     Mix_CloseAudio();
   }
   if (impl_->subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -128,7 +154,14 @@ void DesktopAudio::Attach(Engine& engine) {
     engine.logger().Write(LogLevel::Warning,
                           "No audio device (" + impl_->error + "); the game runs silent");
   impl_->system = &system;
+  impl_->content.SetRoots(engine.resources().roots());
+  impl_->logger = &engine.logger();
   system.SetOutput(this);
+}
+
+bool DesktopAudio::PlaysRecorded(const std::string& clip) const {
+  auto it = impl_->recorded.find(clip);
+  return it != impl_->recorded.end() && it->second != nullptr;
 }
 
 bool DesktopAudio::ok() const {
@@ -196,6 +229,7 @@ void DesktopAudio::Stop(VoiceId voice) {
 void DesktopAudio::Detached() {
   impl_->HaltAll();
   impl_->system = nullptr;
+  impl_->logger = nullptr;
 }
 
 }  // namespace wrapple

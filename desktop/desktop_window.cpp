@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "desktop/frame_renderer.h"
 #include "desktop/game_area.h"
+#include "desktop/keyboard.h"
 #include "desktop/pointer_router.h"
 #include "engine/engine.h"
 
@@ -16,7 +18,53 @@ namespace wrapple {
 struct DesktopWindow::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  // The last windowed placement, where leaving full screen goes back to.
+  WindowPlacement windowed;
+
+  bool Fullscreen() const {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+  // Notes the window's place while it is a plain window (not full screen, minimised or
+  // maximised), the one worth coming back to.
+  void NotePlacement() {
+    if (!window) return;
+    Uint32 flags = SDL_GetWindowFlags(window);
+    if (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
+      return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    windowed.x = x;
+    windowed.y = y;
+  }
 };
+
+namespace {
+
+// A remembered corner counts when the window's middle lands on one of today's screens (the
+// screen it was on may be gone).
+bool OnSomeScreen(int x, int y, int width, int height) {
+  const SDL_Point middle{x + width / 2, y + height / 2};
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
+    if (SDL_Rect bounds; SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&middle, &bounds))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+DesktopWindowOptions DesktopWindowOptions::PlacedAt(const WindowPlacement& placement) const {
+  DesktopWindowOptions placed = *this;
+  if (placement.width > 0 && placement.height > 0) {
+    placed.width = placement.width;
+    placed.height = placement.height;
+    placed.fitToScreen = false;
+  }
+  placed.x = placement.x;
+  placed.y = placement.y;
+  placed.fullscreen = placement.fullscreen;
+  return placed;
+}
 
 DesktopWindowOptions DesktopWindowOptions::FittedTo(int usableWidth, int usableHeight) const {
   DesktopWindowOptions fitted = *this;
@@ -33,17 +81,28 @@ DesktopWindow::DesktopWindow(DesktopWindowOptions options) : impl_(std::make_uni
     return;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0)
+  if (SDL_Rect usable; options.fitToScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
     options = options.FittedTo(usable.w, usable.h);
-  impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (options.x && options.y &&
+      OnSomeScreen(*options.x, *options.y, options.width, options.height)) {
+    x = *options.x;
+    y = *options.y;
+  }
+  impl_->window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!impl_->window) {
     error_ = SDL_GetError();
     return;
   }
   // Small enough to tuck aside, large enough that the buttons stay tappable.
   SDL_SetWindowMinimumSize(impl_->window, 180, 390);
+  impl_->windowed.width = options.width;
+  impl_->windowed.height = options.height;
+  impl_->windowed.x = options.x;
+  impl_->windowed.y = options.y;
+  impl_->NotePlacement();
   impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!impl_->renderer)
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
@@ -87,12 +146,48 @@ std::string DesktopWindow::DataFolder() {
   return folder;
 }
 
+std::vector<std::string> DesktopWindow::PreferredLocales() {
+  std::vector<std::string> locales;
+  SDL_Locale* list = SDL_GetPreferredLocales();
+  for (SDL_Locale* l = list; l && l->language; ++l)
+    locales.push_back(l->country ? std::string(l->language) + "-" + l->country : l->language);
+  SDL_free(list);
+  return locales;
+}
+
+WindowPlacement DesktopWindow::placement() const {
+  impl_->NotePlacement();
+  WindowPlacement now = impl_->windowed;
+  now.fullscreen = fullscreen();
+  return now;
+}
+
+bool DesktopWindow::fullscreen() const {
+  return impl_->window && impl_->Fullscreen();
+}
+
+void DesktopWindow::ToggleFullscreen() {
+  if (!impl_->window) return;
+  bool to = !impl_->Fullscreen();
+  if (to) impl_->NotePlacement();  // the size to come back to
+  SDL_SetWindowFullscreen(impl_->window, to ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
   if (!ok_) return;
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
   bool minimised = false;
+  // Minimised or behind another window: the game is in the background, as a phone app is
+  // when another app is in front. Leaving that state is the game's return to the foreground.
+  bool focused = true;
+  bool background = false;
+  auto updateBackground = [&] {
+    if (background == (minimised || !focused)) return;
+    background = !background;
+    engine.SetPause(background);
+  };
   FrameRenderer frame(impl_->renderer, engine);
   frame.sprites().SetDiskCache(DataFolder() + "cache/sprites");
   PointerRouter pointer([&engine](PointerEvent e) { engine.QueuePointer(e); });
@@ -142,18 +237,16 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
           engine.SetFocus(false);  // saves, as on a phone sent to the background
           running = false;
           break;
-        case SDL_KEYDOWN:
-          if (event.key.keysym.sym == SDLK_ESCAPE) {
-            engine.SetFocus(false);
-            running = false;
-          } else if (event.key.keysym.sym == SDLK_SPACE) {
-            engine.PressKey("space");
-          } else if (event.key.keysym.sym == SDLK_BACKSPACE) {
-            engine.PressKey("backspace");
-          } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
-            engine.PressKey("return");
+        case SDL_KEYDOWN: {
+          const SDL_Keycode key = event.key.keysym.sym;
+          const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+          if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+            if (!event.key.repeat) ToggleFullscreen();
+          } else if (std::string name = EngineKeyName(key); !name.empty()) {
+            engine.PressKey(name);  // Escape too: the game decides what back means
           }
           break;
+        }
         case SDL_TEXTINPUT:
           engine.TypeText(event.text.text);
           break;
@@ -161,22 +254,30 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
           switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
               engine.SetFocus(true);
+              focused = true;
+              updateBackground();
+              break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              impl_->NotePlacement();
               break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
               pointer.Cancel();
               engine.SetFocus(false);
+              focused = false;
+              updateBackground();
               break;
             case SDL_WINDOWEVENT_MINIMIZED:
               if (minimised) break;
               minimised = true;
-              engine.SetPause(true);
+              updateBackground();
               if (onMinimised) onMinimised(true);
               break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
               if (!minimised) break;
               minimised = false;
-              engine.SetPause(false);
+              updateBackground();
               if (onMinimised) onMinimised(false);
               break;
           }

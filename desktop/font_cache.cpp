@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/log.h"
+#include "engine/resources.h"
 
 namespace wrapple {
 
@@ -16,15 +17,15 @@ namespace {
 constexpr long kKeepFrames = 120;
 }  // namespace
 
-FontCache::FontCache(SDL_Renderer* renderer, const Logger& logger)
-    : renderer_(renderer), logger_(logger), fontFile_(FindFontFile()) {
+FontCache::FontCache(SDL_Renderer* renderer, const Logger& logger, const Resources& content)
+    : renderer_(renderer), logger_(logger), fontFile_(FindFontFile(content)) {
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_)
     logger_.Write(LogLevel::Warning, std::string("Text cannot be drawn: ") + TTF_GetError());
   else if (fontFile_.empty())
     logger_.Write(LogLevel::Warning,
-                  "No font found (install fonts-dejavu-core, or set WRAPPLE_FONT); text is not "
-                  "drawn");
+                  "No font found (the content's fonts/DejaVuSans.ttf is missing; set WRAPPLE_FONT "
+                  "to a TTF file); text is not drawn");
   reported_ = !ttfReady_ || fontFile_.empty();
 }
 
@@ -34,9 +35,10 @@ FontCache::~FontCache() {
   if (ttfReady_) TTF_Quit();
 }
 
-std::string FontCache::FindFontFile() {
+std::string FontCache::FindFontFile(const Resources& content) {
   std::vector<std::string> candidates;
   if (const char* own = std::getenv("WRAPPLE_FONT")) candidates.push_back(own);
+  if (auto shipped = content.FindFile("fonts/DejaVuSans", {".ttf"})) candidates.push_back(*shipped);
   for (const char* path :
        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
         "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/local/share/fonts/DejaVuSans.ttf",

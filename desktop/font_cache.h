@@ -13,9 +13,11 @@ typedef struct _TTF_Font TTF_Font;
 namespace wrapple {
 
 class Logger;
+class Resources;
 
-// Text as white textures (tinted when drawn) in one font that covers Vietnamese. The font file
-// is looked for at run time; without one, text is not drawn and that is reported once.
+// Text as white textures (tinted when drawn) in one font that covers Vietnamese and Spanish:
+// the one the content ships (fonts/DejaVuSans.ttf), else $WRAPPLE_FONT or a system copy.
+// Without any, text is not drawn and that is reported once.
 class FontCache {
  public:
   enum class Align { Left, Center, Right };
@@ -25,13 +27,14 @@ class FontCache {
     long lastUsed = 0;
   };
 
-  FontCache(SDL_Renderer* renderer, const Logger& logger);
+  FontCache(SDL_Renderer* renderer, const Logger& logger, const Resources& content);
   ~FontCache();
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
 
-  // The first font file found among the usual places; empty when there is none.
-  static std::string FindFontFile();
+  // $WRAPPLE_FONT when set, else the content's font, else the first of the usual system
+  // places that has one; empty when there is none.
+  static std::string FindFontFile(const Resources& content);
 
   // The text at this pixel size, wrapped at wrapWidth pixels (0: only at line breaks), lines
   // aligned as asked. nullptr when there is no font or nothing to draw.

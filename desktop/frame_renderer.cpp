@@ -15,6 +15,8 @@
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_queue.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/keyboard_navigation.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
 
 namespace wrapple {
@@ -25,6 +27,8 @@ namespace {
 constexpr Color kNoCamera{0.2f, 0.2f, 0.2f, 1};
 // Around the game area in a window that is not phone-shaped.
 constexpr SDL_Color kBorder{0x1e, 0x1e, 0x1e, 0xff};
+// The keyboard's focus: a warm yellow that reads on the sky, the cards and the buttons.
+constexpr SDL_Color kFocusRing{0xff, 0xc8, 0x28, 0xff};
 
 Uint8 Channel(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -80,7 +84,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Engine& engine)
     : renderer_(renderer),
       engine_(engine),
       sprites_(renderer, engine.resources(), engine.logger()),
-      fonts_(renderer, engine.logger()) {}
+      fonts_(renderer, engine.logger(), engine.resources()) {}
 
 void FrameRenderer::Draw() {
   // A frame that lacks pictures is drawn again once they are rasterized, all at once.
@@ -105,6 +109,26 @@ void FrameRenderer::DrawOnce() {
   if (camera) DrawWorld(*camera);
   ForEachUiGraphic(engine_, [this](const UiDrawItem& item) { DrawUiItem(item); });
   SDL_RenderSetClipRect(renderer_, nullptr);
+  DrawFocusRing();
+  fonts_.EndFrame();
+}
+
+void FrameRenderer::DrawFocusRing() {
+  GameObject* focused = engine_.GetSystem<KeyboardNavigation>().focused();
+  auto* rect = focused ? focused->GetComponent<RectTransform>() : nullptr;
+  if (!rect) return;
+  UiRect r = rect->screenRect();
+  // A band around the control, thick enough to see on a phone-sized window.
+  const float band = std::max(4.0f, static_cast<float>(height_) / 220.0f);
+  const float left = r.x - band, right = r.xMax() + band;
+  const float top = static_cast<float>(height_) - r.yMax() - band;
+  const float bottom = static_cast<float>(height_) - r.y + band;
+  const SDL_FRect sides[4] = {{left, top, right - left, band},
+                              {left, bottom - band, right - left, band},
+                              {left, top, band, bottom - top},
+                              {right - band, top, band, bottom - top}};
+  SDL_SetRenderDrawColor(renderer_, kFocusRing.r, kFocusRing.g, kFocusRing.b, kFocusRing.a);
+  SDL_RenderFillRectsF(renderer_, sides, 4);
 }
 
 void FrameRenderer::DrawInArea(const GameArea& area) {

@@ -46,6 +46,7 @@ class FrameRenderer {
   void DrawUiItem(const UiDrawItem& item);
   void DrawUiImage(const UiDrawItem& item);
   void DrawUiText(const UiDrawItem& item);
+  void DrawFocusRing();
   // A textured quad, corners in pixels in the order bottom-left, bottom-right, top-right, top-left.
   void Quad(const SpriteCache::Texture& texture, const Vector2 (&corners)[4],
             const Vector2 (&uv)[4], Color color);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace wrapple {
 
@@ -15,6 +16,9 @@ class Application {
   int screenHeight = 2340;
   int targetFrameRate = -1;
   bool multiTouchEnabled = true;
+  // The player's preferred locales, most wanted first ("es-ES", "en"), as the backend found
+  // them before the first scene; empty when unknown.
+  std::vector<std::string> preferredLocales;
   // This game's application identifier in the stores ("com.example.game").
   std::string identifier;
 

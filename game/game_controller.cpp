@@ -357,6 +357,11 @@ void GameController::BtnBackSelectLV() {
   _datacontrol->ShowInter();
 }
 
+void GameController::OnBackKey() {
+  if (loadingPanel && loadingPanel->activeSelf()) return;  // already on the way back
+  BtnBackSelectLV();
+}
+
 void GameController::BtnShop() {
   if (shopPanel) shopPanel->OpenMe();
   EventController::FOLLOW_BUTTON_GAMEPLAY("icon_shop_click");

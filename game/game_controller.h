@@ -77,6 +77,8 @@ class GameController : public UIProperties, public DragSurfaceListener {
   void BtnNext();
   void BtnReplay();
   void BtnBackSelectLV();
+  // Back to the level grid, as the result popup's button goes (pacing gate included), once.
+  void OnBackKey() override;
   void BtnShop();
   void BtnAnUI();
   void ShowInterIf();

@@ -14,6 +14,7 @@
 
 #include "engine/engine.h"
 #include "game/level_map_check.h"
+#include "game/level_reach.h"
 #include "game/level_schema.h"
 #include "hand/hand_control.h"
 #include "hand/rope.h"
@@ -22,10 +23,6 @@ namespace wrapple {
 
 namespace {
 
-using Shape = std::vector<Vector2>;  // a closed outline in world units
-
-constexpr int kCircleCorners = 24;       // as the game's circle meshes
-constexpr float kCornerGap = 1e-3f;      // bend points sit this far outside their crate
 constexpr float kSlack = 1.0f;           // how far the hint's ends and pointStart may stray
 constexpr float kSafeHalfHeight = 6.2f;  // in sight on short screens too
 
@@ -39,85 +36,6 @@ std::string Plural(int n, const std::string& word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-float Cross(Vector2 a, Vector2 b) {
-  return a.x * b.y - a.y * b.x;
-}
-
-// ---------------------------------------------------------------- shapes
-
-bool Inside(const Shape& s, Vector2 p) {
-  bool in = false;
-  for (std::size_t i = 0, j = s.size() - 1; i < s.size(); j = i++) {
-    Vector2 a = s[i], b = s[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
-
-// Closed segments: touching counts.
-bool SegmentsMeet(Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
-  float d1 = Cross(b - a, c - a), d2 = Cross(b - a, d - a);
-  float d3 = Cross(d - c, a - c), d4 = Cross(d - c, b - c);
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-    return true;
-  auto onSegment = [](Vector2 p, Vector2 q, Vector2 r, float side) {
-    return side == 0 && std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) &&
-           std::min(p.y, q.y) <= r.y && r.y <= std::max(p.y, q.y);
-  };
-  return onSegment(a, b, c, d1) || onSegment(a, b, d, d2) || onSegment(c, d, a, d3) ||
-         onSegment(c, d, b, d4);
-}
-
-bool SegmentHits(const Shape& s, Vector2 a, Vector2 b) {
-  if (Inside(s, a) || Inside(s, b)) return true;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if (SegmentsMeet(a, b, s[i], s[(i + 1) % s.size()])) return true;
-  return false;
-}
-
-Shape Circle(Vector2 centre, float radius, float rotation) {
-  Shape s;
-  for (int i = 0; i < kCircleCorners; ++i) {
-    float a = 2 * kPi * static_cast<float>(i) / kCircleCorners + rotation * kPi / 180;
-    s.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
-  }
-  return s;
-}
-
-// The outline the game collides with, as built from the map.
-Shape OutlineOf(const LevelMap& map, const MapObject& o, float pointSize) {
-  MapPlacement p = map.Place(o);
-  switch (o.shape) {
-    case MapShape::Polygon:
-    case MapShape::Polyline:
-      return map.WorldPoints(o);
-    case MapShape::Point:
-      return Circle(p.position, pointSize * 0.5f, 0);
-    case MapShape::Ellipse:
-      return Circle(p.position, p.size.x * 0.5f, p.rotation);
-    case MapShape::Rectangle:
-      break;
-  }
-  float a = p.rotation * kPi / 180, c = std::cos(a), s = std::sin(a);
-  Shape out;
-  for (Vector2 k : {Vector2{-1, -1}, Vector2{1, -1}, Vector2{1, 1}, Vector2{-1, 1}}) {
-    Vector2 q{k.x * p.size.x * 0.5f, k.y * p.size.y * 0.5f};
-    out.push_back({p.position.x + q.x * c - q.y * s, p.position.y + q.x * s + q.y * c});
-  }
-  return out;
-}
-
-Vector2 Middle(const Shape& s) {
-  Vector2 sum;
-  for (Vector2 p : s) sum = sum + p;
-  return s.empty() ? sum : sum / static_cast<float>(s.size());
-}
-
-// Each corner pushed just outside its shape, where the arm can bend around it.
-std::vector<Vector2> BendPoints(const Shape& s) {
-  return GrowPolygon(s, kCornerGap);
-}
-
 // ---------------------------------------------------------------- what the map holds
 
 // The kind of a deadly object; one the game refuses counts as Normal.
@@ -126,130 +44,29 @@ int KindOf(const MapObject& o) {
   return kind >= 0 && kind < kKindCount ? kind : kKindNormal;
 }
 
-struct Goal {
-  const MapObject* object = nullptr;
-  Shape outline;
-  Vector2 centre;
-};
-
-// The objects that matter for play, sorted the way the level builder sorts them.
+// The objects that matter for play, and what the summary line counts.
 struct Contents {
-  std::vector<Shape> crates;
-  std::vector<Shape> stillDeadly;  // deadly objects that never move or blink
-  std::vector<Goal> goals;
-  std::map<std::string, const MapObject*> parts;
+  LevelLayout layout;
   LevelSummary summary;
 };
 
 Contents Read(const LevelMap& map) {
-  Contents c;
+  Contents c{ReadLayout(map), {}};
   c.summary.width = map.width;
   c.summary.height = map.height;
-  for (const MapLayer& layer : map.layers) {
+  for (const MapLayer& layer : map.layers)
     for (const MapObject& o : layer.objects) {
       Classified k = Classify(layer.name, o);
       if (!ShapeProblem(k.role, o).empty()) continue;
-      switch (k.role) {
-        case Role::Part:
-          c.parts.emplace(k.kind, &o);
-          break;
-        case Role::Crate:
-          ++c.summary.crates;
-          if (o.visible) c.crates.push_back(OutlineOf(map, o, 0));
-          break;
-        case Role::Deadly:
-          ++c.summary.deadly[kDeadlyKinds[KindOf(o)].name];
-          if (StandsStill(o) && o.visible)
-            c.stillDeadly.push_back(OutlineOf(map, o, kDeadlyPointSize));
-          break;
-        case Role::Shooter:
-          ++c.summary.shooters;
-          break;
-        case Role::Goal: {
-          ++c.summary.goals[k.kind];
-          Goal g{&o, OutlineOf(map, o, kGoalPointSize), {}};
-          g.centre = o.shape == MapShape::Polygon ? Middle(g.outline) : map.Place(o).position;
-          c.goals.push_back(std::move(g));
-          break;
-        }
-        case Role::Waypoint:
-        case Role::Skip:
-          break;
-      }
+      if (k.role == Role::Crate) ++c.summary.crates;
+      if (k.role == Role::Deadly) ++c.summary.deadly[kDeadlyKinds[KindOf(o)].name];
+      if (k.role == Role::Shooter) ++c.summary.shooters;
+      if (k.role == Role::Goal) ++c.summary.goals[k.kind];
     }
-  }
-  if (auto it = c.parts.find("hint");
-      it != c.parts.end() && it->second->shape == MapShape::Polyline)
+  if (auto it = c.layout.parts.find("hint");
+      it != c.layout.parts.end() && it->second->shape == MapShape::Polyline)
     c.summary.hintPoints = static_cast<int>(it->second->points.size());
   return c;
-}
-
-// ---------------------------------------------------------------- reaching the goals
-
-// The arm is straight between its bends, and it bends only around crates: it is a line from
-// pointStart through crate corners, crossing no crate. The fewest corners over all such lines
-// that end on a goal is the fewest bends the arm needs to touch it.
-class ReachMap {
- public:
-  ReachMap(Vector2 start, const std::vector<Shape>& crates, const std::vector<Shape>& blockers)
-      : blockers_(blockers) {
-    nodes_.push_back(start);
-    for (const Shape& crate : crates)
-      for (Vector2 p : BendPoints(crate))
-        if (!Blocked(p)) nodes_.push_back(p);
-    bends_.assign(nodes_.size(), -1);
-    if (Blocked(start)) return;
-    bends_[0] = 0;
-    std::deque<std::size_t> queue{0};
-    while (!queue.empty()) {
-      std::size_t at = queue.front();
-      queue.pop_front();
-      for (std::size_t next = 1; next < nodes_.size(); ++next)
-        if (bends_[next] < 0 && Clear(nodes_[at], nodes_[next])) {
-          bends_[next] = bends_[at] + 1;
-          queue.push_back(next);
-        }
-    }
-  }
-
-  // The fewest bends of a clear line that ends at `target`; nullopt when none does.
-  std::optional<int> BendsTo(Vector2 target) const {
-    if (Blocked(target)) return std::nullopt;
-    std::optional<int> best;
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
-      if (bends_[i] >= 0 && (!best || bends_[i] < *best) && Clear(nodes_[i], target))
-        best = bends_[i];
-    return best;
-  }
-
-  bool Blocked(Vector2 p) const {
-    return std::any_of(blockers_.begin(), blockers_.end(),
-                       [&](const Shape& s) { return Inside(s, p); });
-  }
-
- private:
-  bool Clear(Vector2 a, Vector2 b) const {
-    return std::none_of(blockers_.begin(), blockers_.end(),
-                        [&](const Shape& s) { return SegmentHits(s, a, b); });
-  }
-
-  std::vector<Shape> blockers_;
-  std::vector<Vector2> nodes_;
-  std::vector<int> bends_;
-};
-
-// Where the hand can touch a goal: its middle and points just inside its outline.
-std::vector<Vector2> TouchPoints(const Goal& g) {
-  std::vector<Vector2> out{g.centre};
-  for (Vector2 p : g.outline) out.push_back(g.centre + (p - g.centre) * 0.9f);
-  return out;
-}
-
-std::optional<int> FewestBends(const ReachMap& reach, const Goal& g) {
-  std::optional<int> best;
-  for (Vector2 p : TouchPoints(g))
-    if (auto bends = reach.BendsTo(p); bends && (!best || *bends < *best)) best = bends;
-  return best;
 }
 
 class Checker {
@@ -260,7 +77,7 @@ class Checker {
   void Run() {
     report_.summary = contents_.summary;
     CheckHint();
-    if (options_.wantsPointer && !contents_.parts.count("tut"))
+    if (options_.wantsPointer && !contents_.layout.parts.count("tut"))
       Warn("no tut pointer; the first three levels of the list show one with the hint line");
     CheckGoals();
   }
@@ -270,13 +87,13 @@ class Checker {
   void Error(const std::string& text) { report_.errors.push_back(map_.file + ": " + text); }
 
   Vector2 PartAt(const char* name) const {
-    auto it = contents_.parts.find(name);
-    return it == contents_.parts.end() ? Vector2{} : map_.Place(*it->second).position;
+    auto it = contents_.layout.parts.find(name);
+    return it == contents_.layout.parts.end() ? Vector2{} : map_.Place(*it->second).position;
   }
 
   void CheckHint() {
-    auto it = contents_.parts.find("hint");
-    if (it == contents_.parts.end() || it->second->shape != MapShape::Polyline ||
+    auto it = contents_.layout.parts.find("hint");
+    if (it == contents_.layout.parts.end() || it->second->shape != MapShape::Polyline ||
         it->second->points.size() < 2)
       return Error(
           "no hint line; draw a polyline of class 'hint' in the level layer from pointStart to "
@@ -285,9 +102,9 @@ class Checker {
     float fromStart = (line.front() - PartAt("pointStart")).magnitude();
     if (fromStart > kSlack)
       Warn("the hint line starts " + Fixed(fromStart) + " units from pointStart; start it there");
-    if (contents_.goals.empty()) return;
+    if (contents_.layout.goals.empty()) return;
     float toGoal = std::numeric_limits<float>::max();
-    for (const Goal& g : contents_.goals)
+    for (const ReachGoal& g : contents_.layout.goals)
       toGoal = std::min(
           toGoal, Inside(g.outline, line.back()) ? 0.0f : (line.back() - g.centre).magnitude());
     if (toGoal > kSlack)
@@ -302,16 +119,17 @@ class Checker {
       Warn("pointStart is " + Fixed(fromRest) + " units from where the hand rests (" +
            Fixed(options_.arm.handOffset.x) + " right of and " + Fixed(options_.arm.handOffset.y) +
            " above the character); the hand comes back to it");
-    if (contents_.goals.empty())
+    if (contents_.layout.goals.empty())
       return Error("the boxWin layer has no goals: the hand has nothing to catch and bring back");
-    ReachMap byCrates(start, contents_.crates, contents_.crates);
+    ReachMap byCrates(start, contents_.layout.crates, contents_.layout.crates);
     if (byCrates.Blocked(start)) return Error("the hand starts inside a crate");
-    std::vector<Shape> all = contents_.crates;
-    all.insert(all.end(), contents_.stillDeadly.begin(), contents_.stillDeadly.end());
-    ReachMap byAll(start, contents_.crates, all);
+    std::vector<Shape> all = contents_.layout.crates;
+    all.insert(all.end(), contents_.layout.stillDeadly.begin(), contents_.layout.stillDeadly.end());
+    ReachMap byAll(start, contents_.layout.crates, all);
     float halfW = static_cast<float>(map_.width) * 0.5f;
     float halfH = static_cast<float>(map_.height) * map_.tileHeight / map_.pixelsPerUnit() * 0.5f;
-    for (const Goal& g : contents_.goals) {
+    int par = 0;  // the hardest goal's, while every goal has one (-1 once one has none)
+    for (const ReachGoal& g : contents_.layout.goals) {
       std::string what = "goal " + DescribeMapObject(*g.object);
       Vector2 c = g.centre;
       if (std::fabs(c.x) > halfW || std::fabs(c.y) > halfH) {
@@ -330,7 +148,7 @@ class Checker {
         Error(what + " lies inside a crate");
         continue;
       }
-      std::optional<int> bends = FewestBends(byCrates, g);
+      std::optional<int> bends = byCrates.FewestBends(g);
       if (!bends) {
         Error(what + " cannot be reached: crates wall it off from the hand");
         continue;
@@ -340,9 +158,12 @@ class Checker {
         Error(what + " needs at least " + Plural(*bends, "bend") + " of the arm (" +
               Plural(*bends + 1, "piece") + "); the arm resets at " +
               std::to_string(options_.arm.pieceLimit) + " pieces");
-      else if (!FewestBends(byAll, g))
+      else if (!byAll.FewestBends(g))
         Warn(what + ": every way from the hand touches a deadly object that stands still");
+      std::optional<int> clear = byAll.FewestBends(g);
+      par = clear && par >= 0 ? std::max(par, *clear) : -1;
     }
+    report_.summary.parBends = par;
   }
 
   const LevelMap& map_;

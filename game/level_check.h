@@ -36,6 +36,9 @@ struct LevelSummary {
   std::map<std::string, int> goals;   // class -> count
   int hintPoints = 0;
   int mostBends = -1;  // the fewest bends of the arm that reach the hardest goal; -1 unknown
+  // The same for an arm that also keeps clear of every deadly object that stands still: the
+  // par of the level. -1 when a goal has no such way.
+  int parBends = -1;
 };
 
 // One map checked for the designer: everything the game warns about or refuses, plus what

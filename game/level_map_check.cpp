@@ -82,9 +82,11 @@ class Checker {
   }
 
   void CheckMapProperties() {
-    for (const auto& [name, value] : map_.properties) {
+    for (const auto& entry : map_.properties) {
+      const auto& [name, value] = entry;
+      const std::string& wanted = entry.first;  // clang 14 cannot capture a binding
       auto it = std::find_if(kMapProperties.begin(), kMapProperties.end(),
-                             [&](const TuningProperty& p) { return name == p.spec.name; });
+                             [&](const TuningProperty& p) { return wanted == p.spec.name; });
       if (it == kMapProperties.end())
         Warn("map property '" + name + "' is not one the level reads");
       else if (!HasType(value, it->spec.type))
@@ -175,12 +177,15 @@ class Checker {
     }
     const DeadlyKind& kind = kDeadlyKinds[TypeObjOf(o)];
     auto points = Waypoints(o);
-    for (const auto& [property, value] : o.properties)
+    // A named loop variable, not a binding: clang 14 cannot capture bindings in the lambda.
+    for (const auto& entry : o.properties) {
+      const auto& property = entry.first;
       if (IsWaypointName(property) &&
           std::none_of(points.begin(), points.end(),
                        [&](const auto& p) { return p.first == property; }))
         Warn(what + ": " + property + " follows a gap; number the waypoints pointMoves0, " +
              "pointMoves1, ... without gaps");
+    }
     std::size_t needed = static_cast<std::size_t>(kind.waypoints);
     if (points.size() < needed)
       return Error(what + " (" + kind.name + ") needs " + std::to_string(needed) +

@@ -92,8 +92,9 @@ class WrapPathFinder {
   RopePlane _crossPlane;
   const std::vector<int>& _triangles;
   const std::vector<Vector3>& _vertices;
-  [[maybe_unused]] float _sqrTreshold;  // the piece threshold, kept as the finder was given it
-  std::deque<Edge> edges_;              // owns the edges the groups point at
+  // The rope's threshold as the wrapper hands it over; the contour walk does not need it yet.
+  [[maybe_unused]] float _sqrTreshold;
+  std::deque<Edge> edges_;  // owns the edges the groups point at
   std::vector<Group> _edgeCache;
   std::vector<std::shared_ptr<WrapPoint>> crossPoints_;
   NeighbourSearch search_;

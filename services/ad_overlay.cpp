@@ -144,6 +144,15 @@ void AdOverlay::HideMRec() {
 
 void AdOverlay::OpenFullScreen(AdFormat format, const std::string& network,
                                std::function<void()> onClose) {
+  OpenCard(FullScreenTitle(format), format == AdFormat::Rewarded, network, std::move(onClose));
+}
+
+void AdOverlay::OpenAppOpenCard(const std::string& network, std::function<void()> onClose) {
+  OpenCard("App-open ad", false, network, std::move(onClose));
+}
+
+void AdOverlay::OpenCard(const char* title, bool withProgress, const std::string& network,
+                         std::function<void()> onClose) {
   CloseFullScreen();
   Engine& e = engine_;
   Image* back = AddImage(e, Root().transform(), "AdFullScreen", "", {0.07f, 0.08f, 0.12f, 1}, true);
@@ -155,8 +164,7 @@ void AdOverlay::OpenFullScreen(AdFormat format, const std::string& network,
   Transform& card = back->transform();
 
   AddText(e, card, "Title", "SAMPLE AD", 130, kWhite, {0.5f, 0.78f}, {1000, 180});
-  AddText(e, card, "Format", FullScreenTitle(format), 64, {1, 0.85f, 0.3f, 1}, {0.5f, 0.71f},
-          {1000, 100});
+  AddText(e, card, "Format", title, 64, {1, 0.85f, 0.3f, 1}, {0.5f, 0.71f}, {1000, 100});
   Image* creative = AddImage(e, card, "Creative", kCreative, kWhite, false);
   At(creative->gameObject(), {0.5f, 0.46f}, {760, 633});
   AddText(e, creative->transform(), "Line", "This is where an advertiser's ad would play", 40,
@@ -165,7 +173,7 @@ void AdOverlay::OpenFullScreen(AdFormat format, const std::string& network,
           {1000, 70});
   AddBadge(e, card, 2.0f);
 
-  if (format == AdFormat::Rewarded) {
+  if (withProgress) {
     Image* barBack = AddImage(e, card, "ProgressBack", "art/ui/bar_back.svg", kWhite, false);
     At(barBack->gameObject(), {0.5f, 0.14f}, {800, 80});
     Image* bar =

@@ -37,6 +37,8 @@ class AdOverlay {
   // A full-screen card for an interstitial or a rewarded video; `onClose` runs when the player
   // presses its close button.
   void OpenFullScreen(AdFormat format, const std::string& network, std::function<void()> onClose);
+  // The full-screen card of an app-open ad, closed the same way.
+  void OpenAppOpenCard(const std::string& network, std::function<void()> onClose);
   void ShowCloseButton(bool shown);
   // The rewarded video's countdown line and bar (0..1 of the video played).
   void SetProgress(const std::string& line, float played);
@@ -44,6 +46,8 @@ class AdOverlay {
 
  private:
   GameObject& Root();
+  void OpenCard(const char* title, bool withProgress, const std::string& network,
+                std::function<void()> onClose);
 
   Engine& engine_;
   Ref<GameObject> root_;

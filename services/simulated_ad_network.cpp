@@ -15,21 +15,38 @@ constexpr const char* kComponent = "SimulatedAdNetwork";
 constexpr AdFormat kFormats[] = {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded,
                                  AdFormat::MRec};
 
+constexpr const char* kAppOpen = "app_open";
+
+// true, false, or a chance from 0 to 1; nullopt for anything else.
+std::optional<SimulatedFill> ReadFill(const nlohmann::json& value) {
+  if (value.is_boolean()) return SimulatedFill{value.get<bool>() ? 1.0 : 0.0, false};
+  if (value.is_number() && value.get<double>() >= 0 && value.get<double>() <= 1)
+    return SimulatedFill{value.get<double>(), true};
+  return std::nullopt;
+}
+
 void ReadFormat(const nlohmann::json& values, const std::string& where, SimulatedAdFormat& f) {
   WRAPPLE_BAD_DATA_IF(!values.is_object(), Warning,
                       "Ad settings " + where + " are not an object; the built-in ones are kept");
   if (auto fill = values.find("fill"); fill != values.end()) {
-    if (fill->is_boolean()) {
-      f.fill = fill->get<bool>() ? 1 : 0;
-      f.drawFill = false;
-    } else if (fill->is_number() && fill->get<double>() >= 0 && fill->get<double>() <= 1) {
-      f.fill = fill->get<double>();
-      f.drawFill = true;
+    if (auto read = ReadFill(*fill)) {
+      f.fill = read->fill;
+      f.drawFill = read->drawFill;
     } else {
       Debug::LogWarning("Ad setting " + where +
                         ".fill is neither true, false nor a chance from 0 to 1; kept at " +
                         std::to_string(f.fill));
     }
+  }
+  if (auto tiers = values.find("tiers"); tiers != values.end()) {
+    std::vector<SimulatedFill> read;
+    for (std::size_t i = 0; tiers->is_array() && i < tiers->size(); ++i)
+      if (auto tier = ReadFill((*tiers)[i])) read.push_back(*tier);
+    if (tiers->is_array() && read.size() == tiers->size())
+      f.tiers = std::move(read);
+    else
+      Debug::LogWarning("Ad setting " + where +
+                        ".tiers is not a list of true, false or chances from 0 to 1; not used");
   }
   auto seconds = [&](const char* member, double& out) {
     double value = out;
@@ -62,6 +79,8 @@ SimulatedAdSettings SimulatedAdSettings::Read(const nlohmann::json& configured) 
     if (auto it = configured.find(name); it != configured.end())
       ReadFormat(*it, std::string(kComponent) + "." + name, s[format]);
   }
+  if (auto it = configured.find(kAppOpen); it != configured.end())
+    ReadFormat(*it, std::string(kComponent) + "." + kAppOpen, s.appOpen);
   return s;
 }
 
@@ -80,7 +99,115 @@ SimulatedAdSettings SimulatedAdSettings::ReadForRun(const nlohmann::json& config
     s[format].drawFill = false;
     ReadFormat(*it, std::string("ads.") + name, s[format]);
   }
+  // How the app-open tiers fill is the run's to say, as whether the others fill is.
+  s.appOpen.tiers.clear();
+  auto it = run.is_object() ? run.find(kAppOpen) : run.end();
+  s.appOpen.fill = it == run.end() ? 0 : 1;
+  s.appOpen.drawFill = false;
+  if (it != run.end()) ReadFormat(*it, std::string("ads.") + kAppOpen, s.appOpen);
   return s;
+}
+
+// ---- the app-open ad service
+
+class SimulatedAdNetwork::SimulatedAppOpenAd
+    : public AppOpenAd,
+      public std::enable_shared_from_this<SimulatedAppOpenAd> {
+ public:
+  SimulatedAppOpenAd(Engine& engine, const std::string& adUnit,
+                     std::shared_ptr<SimulatedAdNetwork*> network)
+      : AppOpenAd(engine, adUnit), network_(std::move(network)) {}
+
+  void Opened() { NotifyOpened(); }
+  void Closed() { NotifyClosed(); }
+  void FailedToShow(const AdError& error) { NotifyFailedToShow(error); }
+
+  bool used = false;  // an ad is shown once, whether it plays or not
+
+ protected:
+  void DoShow() override {
+    if (SimulatedAdNetwork* network = *network_) network->ShowAppOpen(shared_from_this());
+  }
+
+ private:
+  std::shared_ptr<SimulatedAdNetwork*> network_;
+};
+
+class SimulatedAdNetwork::AppOpenFace : public AppOpenAdService {
+ public:
+  AppOpenFace(Engine& engine, std::shared_ptr<SimulatedAdNetwork*> network)
+      : AppOpenAdService(engine), network_(std::move(network)) {}
+
+ protected:
+  void DoInitialize(std::function<void(const InitializationStatus&)> done) override {
+    if (SimulatedAdNetwork* network = *network_)
+      network->Schedule(0, [done] {
+        if (done) done({true});
+      });
+  }
+  void DoSetRequestConfiguration(const RequestConfiguration& configuration) override {
+    if (SimulatedAdNetwork* network = *network_)
+      network->appOpenTestDevices_ = configuration.testDeviceIds;
+  }
+  void DoLoad(const std::string& adUnit, ScreenOrientation /*orientation*/,
+              const AdRequest& /*request*/, LoadCompletion done) override {
+    if (SimulatedAdNetwork* network = *network_) network->LoadAppOpen(adUnit, std::move(done));
+  }
+
+ private:
+  std::shared_ptr<SimulatedAdNetwork*> network_;
+};
+
+std::unique_ptr<AppOpenAdService> SimulatedAdNetwork::AppOpenService() {
+  return std::make_unique<AppOpenFace>(engine(), self_);
+}
+
+void SimulatedAdNetwork::Schedule(double delaySeconds, std::function<void()> raise) {
+  At(Now() + std::max(0.0, delaySeconds), std::move(raise));
+}
+
+void SimulatedAdNetwork::LoadAppOpen(const std::string& adUnit,
+                                     AppOpenAdService::LoadCompletion done) {
+  const SimulatedAdFormat& f = settings_.appOpen;
+  SimulatedFill fill{f.fill, f.drawFill};
+  const auto& units = settings_.appOpenUnits;
+  if (auto tier = std::find(units.begin(), units.end(), adUnit); tier != units.end()) {
+    auto index = static_cast<std::size_t>(tier - units.begin());
+    if (index < f.tiers.size()) fill = f.tiers[index];
+  }
+  // Unlike the mediation's units, any number of loads may run at once.
+  bool fills = fill.drawFill ? static_cast<double>(random_.value()) < fill.fill : fill.fill > 0;
+  int error = f.loadError != 0 ? f.loadError : (fills ? 0 : kNoFill);
+  At(Now() + f.latency, [this, adUnit, error, done = std::move(done)] {
+    if (!done) return;
+    if (error != 0) {
+      done(nullptr, AdError{error, error == kNoFill ? "No fill" : "Load failed"});
+      return;
+    }
+    done(std::make_shared<SimulatedAppOpenAd>(engine(), adUnit, self_), std::nullopt);
+  });
+}
+
+void SimulatedAdNetwork::ShowAppOpen(const std::shared_ptr<SimulatedAppOpenAd>& ad) {
+  int error = settings_.appOpen.showError;
+  if (open_)
+    error = kAlreadyShowing;
+  else if (ad->used)
+    error = kNotReady;
+  if (!open_) ad->used = true;
+  if (error != 0) {
+    At(Now(), [ad, error] { ad->FailedToShow({error, "The ad could not be shown"}); });
+    return;
+  }
+  open_ = Open{AdFormat::Interstitial, ad->adUnit(), Now()};
+  open_->appOpen = ad;
+  At(Now(), [this, ad] {
+    if (!open_ || open_->appOpen != ad || open_->displayed) return;
+    open_->displayed = true;
+    overlay_.OpenAppOpenCard(settings_.appOpen.network, [this] { CloseFullScreen(); });
+    RefreshCard();
+    ad->Opened();
+  });
 }
 
 SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, SimulatedAdSettings settings,
@@ -89,7 +216,12 @@ SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, SimulatedAdSettings setti
     : AdService(engine),
       settings_(std::move(settings)),
       random_(seed ^ 0x9E3779B97F4A7C15ull),
-      overlay_(engine) {}
+      overlay_(engine),
+      self_(std::make_shared<SimulatedAdNetwork*>(this)) {}
+
+SimulatedAdNetwork::~SimulatedAdNetwork() {
+  *self_ = nullptr;
+}
 
 double SimulatedAdNetwork::Now() const {
   return engine().time().unscaledTime;
@@ -185,7 +317,7 @@ void SimulatedAdNetwork::Display(AdFormat format, const std::string& adUnit) {
     });
   }
   At(Now(), [this, format, adUnit] {
-    if (!open_ || open_->unit != adUnit || open_->displayed) return;
+    if (!open_ || open_->appOpen || open_->unit != adUnit || open_->displayed) return;
     open_->displayed = true;
     overlay_.OpenFullScreen(format, settings_[format].network, [this] { CloseFullScreen(); });
     RefreshCard();
@@ -196,8 +328,12 @@ void SimulatedAdNetwork::Display(AdFormat format, const std::string& adUnit) {
 
 void SimulatedAdNetwork::RefreshCard() {
   if (!open_ || !open_->displayed) return;
-  const SimulatedAdFormat& f = settings_[open_->format];
   double elapsed = Now() - open_->shownAt;
+  if (open_->appOpen) {
+    overlay_.ShowCloseButton(elapsed >= settings_.appOpen.closeAfter - 1e-9);
+    return;
+  }
+  const SimulatedAdFormat& f = settings_[open_->format];
   if (open_->format == AdFormat::Interstitial) {
     overlay_.ShowCloseButton(elapsed >= f.closeAfter - 1e-9);
     return;
@@ -216,6 +352,10 @@ void SimulatedAdNetwork::CloseFullScreen() {
   Open closed = *open_;
   open_.reset();
   overlay_.CloseFullScreen();
+  if (closed.appOpen) {
+    At(Now(), [ad = closed.appOpen] { ad->Closed(); });
+    return;
+  }
   const SimulatedAdFormat& f = settings_[closed.format];
   // Leaving a video before its end forfeits the reward.
   if (closed.rewardId && Now() - closed.shownAt < f.videoSeconds - 1e-9)

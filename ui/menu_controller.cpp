@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/ads_controller.h"
+#include "ads/app_open_ad_manager.h"
 #include "ads/event_controller.h"
 #include "data/data_param.h"
 #include "data/datacontroller.h"
@@ -139,6 +140,11 @@ void MenuController::BtnHack() {
   const std::size_t skins = std::min(shop.size(), _datacontrol->shopData.shopInfo.size());
   for (std::size_t i = 0; i < skins; ++i) shop[i].unlock = true;
   save.searchLevel = true;
+}
+
+void MenuController::OnBackKey() {
+  if (loadingPanel && loadingPanel->activeSelf()) return;  // a level is on its way
+  engine().application().Quit();
 }
 
 }  // namespace wrapple

@@ -46,6 +46,8 @@ class MenuController : public UIProperties {
   // Cross-promotion cells call this after a click; the menu has nothing to do then.
   void LoadMoreGame() {}
   void BtnHack();
+  // The menu is the last screen: the game closes, saving as the window's close button does.
+  void OnBackKey() override;
 
  private:
   // Levels in the catalogue chosen for this run.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/ads_controller.h"
+#include "ads/optinpopup.h"
 #include "data/datacontroller.h"
 #include "engine/check.h"
 #include "engine/engine.h"
@@ -120,6 +121,11 @@ void SettingPopUp::BtnVibra() {
 void SettingPopUp::BtnYoutube() {
   engine().application().OpenURL(linkYoutube);
   Click();
+}
+
+void SettingPopUp::BtnAdChoices() {
+  Click();
+  Optinpopup::ShowAdChoices();
 }
 
 void SettingPopUp::MoveMarkerTo(int index) {

@@ -49,6 +49,8 @@ class SettingPopUp : public PopUpProperties {
   void BtnSound();
   void BtnVibra();
   void BtnYoutube();
+  // The consent form again, so that the player can change the answer about ads.
+  void BtnAdChoices();
   void BtnShowMultiLanguage();
   void ClickLanguage(int index);
   void SelectLanguageBtn();

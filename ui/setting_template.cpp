@@ -12,20 +12,30 @@ namespace {
 
 const Color kInk{0.3f, 0.2f, 0.12f, 1};
 
+// The settings face is taller than the other popups' cards: five rows above the channel
+// button. Rows are placed by their centre's distance from the card's top edge.
+constexpr float kCardHeight = 1240;
+constexpr float kRowStep = 137.5f;
+constexpr float kFirstRow = 319;
+float RowAt(int index) {
+  return 1 - (kFirstRow + kRowStep * static_cast<float>(index)) / kCardHeight;
+}
+
 struct SwitchLooks {
   GameObject* on;
   GameObject* off;
 };
 
 // A row of the settings face: its icon and name on the left, a control on the right.
-void AddRowHead(Engine& e, Transform& card, float y, const std::string& icon,
-                const std::string& term) {
+Text* AddRowHead(Engine& e, Transform& card, float y, const std::string& icon,
+                 const std::string& term) {
   ui::AddImage(e, card, "Icon_" + term, icon, {0.15f, y}, {116, 116});
   // Ends before the row's control, which starts at the card's 57 %.
   Text* name = ui::AddText(e, card, "Name_" + term, term, 50, kInk, {0.40f, y}, {290, 110});
   name->alignment = TextAnchor::MiddleLeft;
-  ui::AddImage(e, card, "Divider_" + term, "", {0.5f, y - 0.062f}, {760, 4})->color = {0.93f, 0.82f,
-                                                                                       0.6f, 1};
+  ui::AddImage(e, card, "Divider_" + term, "", {0.5f, y - 68.2f / kCardHeight}, {760, 4})->color = {
+      0.93f, 0.82f, 0.6f, 1};
+  return name;
 }
 
 // A switch with its on and off looks over one transparent hit area.
@@ -86,13 +96,14 @@ GameObject* BuildSettingPopUp(Engine& e, Transform* parent) {
   popup->Configure(e.config().Get("SettingPopUp"));
   ui::BuildPopupFrame(e, parent, "SettingPopUp_0", *popup, "settings");
   Transform& card = *root->transform().Find("Card");
+  RectTransform::Of(card.gameObject()).sizeDelta.y = kCardHeight;
 
-  SwitchLooks music = AddSwitchRow(e, card, 0.71f, "art/ui/icon_music.svg", "music", "BtnMusic",
+  SwitchLooks music = AddSwitchRow(e, card, RowAt(0), "art/ui/icon_music.svg", "music", "BtnMusic",
                                    [popup] { popup->BtnMusic(); });
-  SwitchLooks sound = AddSwitchRow(e, card, 0.585f, "art/ui/icon_sound.svg", "sound", "BtnSound",
+  SwitchLooks sound = AddSwitchRow(e, card, RowAt(1), "art/ui/icon_sound.svg", "sound", "BtnSound",
                                    [popup] { popup->BtnSound(); });
-  SwitchLooks vibra = AddSwitchRow(e, card, 0.46f, "art/ui/icon_vibra.svg", "vibration", "BtnVibra",
-                                   [popup] { popup->BtnVibra(); });
+  SwitchLooks vibra = AddSwitchRow(e, card, RowAt(2), "art/ui/icon_vibra.svg", "vibration",
+                                   "BtnVibra", [popup] { popup->BtnVibra(); });
   popup->onMusic = music.on;
   popup->offMusic = music.off;
   popup->onSound = sound.on;
@@ -100,7 +111,7 @@ GameObject* BuildSettingPopUp(Engine& e, Transform* parent) {
   popup->onVibra = vibra.on;
   popup->offVibra = vibra.off;
 
-  const float languageRow = 0.335f;
+  const float languageRow = RowAt(3);
   AddRowHead(e, card, languageRow, "art/ui/icon_language.svg", "language");
   // Right-aligned with the switches, leaving the row's name room in every language.
   Button* pick = ui::AddButton(e, card, "BtnShowMultiLanguage", "art/ui/button_blue.svg", "",
@@ -112,6 +123,14 @@ GameObject* BuildSettingPopUp(Engine& e, Transform* parent) {
   // The name in its own language, large enough to read beside the flag.
   popup->label = ui::AddText(e, pick->transform(), "Label", "", 38, {1, 1, 1, 1}, {0.62f, 0.5f},
                              {214, 100}, {0, 6});
+
+  // The consent form again. Its name may take two lines where the language's words are long.
+  const float adChoicesRow = RowAt(4);
+  AddRowHead(e, card, adChoicesRow, "art/ui/icon_adchoices.svg", "adchoices")->fontSize = 44;
+  Button* adChoices = ui::AddButton(e, card, "BtnAdChoices", "art/ui/button_blue.svg",
+                                    "adchoices_change", {0.78f, adChoicesRow}, {220, 124}, {},
+                                    "BtnAdChoices", [popup] { popup->BtnAdChoices(); });
+  adChoices->transform().Find("Caption")->gameObject().GetComponent<Text>()->fontSize = 40;
 
   Button* video =
       ui::AddButton(e, card, "BtnYoutube", "art/ui/button_red.svg", "youtube", {0.5f, 0.0f},

@@ -36,6 +36,9 @@ class UIProperties : public Component {
   void ShowShopPanel();
   void ShowRatePanel();
 
+  // Escape (the phone's back button) while none of the scene's popups is open: the scene's
+  // own way back. Nothing by default.
+  virtual void OnBackKey() {}
   // What the scene's popups tell the controller of their scene. Fewer than five stars: the
   // game scene thanks the player; a scene without a thank-you line says so in the log.
   virtual void ThankForRating() { ReportNoThanks(); }

@@ -1,18 +1,22 @@
 #include "app/sim/scenario.h"
 
+#include "desktop/keyboard.h"
+
 #include <algorithm>
 #include <set>
 
 namespace wrapple {
 
 namespace {
-const std::set<std::string> kActions = {"focus",  "online",     "clock",    "quit", "dump",
-                                        "press",  "move",       "release",  "drag", "tap",
-                                        "scroll", "screenshot", "type_text"};
+const std::set<std::string> kActions = {"focus", "pause",  "online",     "clock",     "quit",
+                                        "dump",  "press",  "move",       "release",   "drag",
+                                        "tap",   "scroll", "screenshot", "type_text", "key"};
 const std::set<std::string> kDumps = {"state", "rope", "objects"};
 
 // "services": {"analytics": {"status": "available"|"missing"},
-//              "remote": {"values": {KEY: "TEXT"...} | null, "fail": bool}}
+//              "remote": {"values": {KEY: "TEXT"...} | null, "fail": bool},
+//              "consent": {"required": bool, "error": null|"TEXT", "form_error": null|"TEXT",
+//                          "answer": "accepted"|"declined"|null}}
 std::string CheckServices(const nlohmann::json& services) {
   if (!services.is_object()) return "services is not an object";
   if (services.contains("analytics")) {
@@ -32,11 +36,28 @@ std::string CheckServices(const nlohmann::json& services) {
         if (!value.is_string()) return "services.remote.values." + key + " is not a text";
     }
   }
+  if (services.contains("consent")) {
+    const auto& c = services["consent"];
+    if (!c.is_object()) return "services.consent is not an object";
+    for (auto& [key, value] : c.items()) {
+      if (key == "required") {
+        if (!value.is_boolean()) return "services.consent.required is not true or false";
+      } else if (key == "error" || key == "form_error") {
+        if (!value.is_null() && !value.is_string())
+          return "services.consent." + key + " is neither a text nor null";
+      } else if (key == "answer") {
+        if (!value.is_null() && value != "accepted" && value != "declined")
+          return "services.consent.answer is neither \"accepted\", \"declined\" nor null";
+      } else {
+        return "services.consent has no member \"" + key + "\"";
+      }
+    }
+  }
   return "";
 }
 
-const std::set<std::string> kAdFormats = {"banner", "interstitial", "rewarded", "mrec"};
-const std::set<std::string> kDataParams = {"timeDelayShowAds", "onBanner", "onMrect"};
+const std::set<std::string> kAdFormats = {"banner", "interstitial", "rewarded", "mrec", "app_open"};
+const std::set<std::string> kDataParams = {"timeDelayShowAds", "onBanner", "onMrect", "onAppOpen"};
 
 // An object whose members are all among `known`; the first stranger is named in `error`.
 bool OnlyKnownMembers(const nlohmann::json& value, const char* what,
@@ -69,6 +90,7 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
       if (s.screenWidth <= 0 || s.screenHeight <= 0) throw std::invalid_argument("screen");
     }
     if (json.contains("online")) s.online = json.at("online").get<bool>();
+    if (json.contains("locales")) s.locales = json.at("locales").get<std::vector<std::string>>();
     if (json.contains("net_delay"))
       for (auto& [prefix, delay] : json.at("net_delay").items())
         s.netDelay.emplace_back(prefix, delay.get<double>());
@@ -113,10 +135,24 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
           error = "step at " + std::to_string(parsed.at) + " has no known action: " + step.dump();
           return std::nullopt;
         }
+        if (parsed.action.contains("pause") && !parsed.action.at("pause").is_boolean()) {
+          error = "step at " + std::to_string(parsed.at) + ": pause is not true or false";
+          return std::nullopt;
+        }
         if (parsed.action.contains("dump") &&
             !kDumps.count(parsed.action.at("dump").get<std::string>())) {
           error = "unknown dump " + parsed.action.at("dump").dump();
           return std::nullopt;
+        }
+        if (parsed.action.contains("key")) {
+          const std::string key = parsed.action.at("key").get<std::string>();
+          std::string name = EngineKeyNameFromSdlName(key);
+          if (name.empty()) {
+            error = "step at " + std::to_string(parsed.at) + " presses '" + key +
+                    "', which is not an SDL name of a key the game uses";
+            return std::nullopt;
+          }
+          parsed.action["engineKey"] = name;
         }
         s.steps.push_back(std::move(parsed));
       }

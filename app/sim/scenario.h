@@ -19,6 +19,7 @@ struct Scenario {
   int screenWidth = 1080;
   int screenHeight = 2340;
   bool online = true;
+  std::vector<std::string> locales;  // the machine's preferred locales; none: English
   std::vector<std::pair<std::string, double>> netDelay;
   nlohmann::json config = nlohmann::json::object();
   std::vector<std::pair<std::string, std::string>> store;

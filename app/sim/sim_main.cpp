@@ -1,19 +1,13 @@
 // wrapple-sim: runs the whole game headless from a scenario file and writes a trace.
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/launch.h"
 #include "app/sim/sim_runner.h"
-
-namespace {
-int Usage() {
-  std::cerr << "usage: wrapple-sim SCENARIO.json [--trace OUT.jsonl] [--store FILE]\n"
-               "                   [--content-overlay DIR]... [--screenshots DIR]\n";
-  return 2;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   // Simulated runs read the same wall clock and number format on every machine.
@@ -21,24 +15,23 @@ int main(int argc, char** argv) {
   std::string scenarioPath;
   wrapple::SimOptions options;
   options.contentDir = wrapple::DefaultContentDir();
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    const char* v = nullptr;
-    if (arg == "--trace" && (v = value()))
-      options.tracePath = v;
-    else if (arg == "--store" && (v = value()))
-      options.storePath = v;
-    else if (arg == "--content-overlay" && (v = value()))
-      options.contentOverlays.push_back(v);
-    else if (arg == "--screenshots" && (v = value()))
-      options.screenshotDir = v;
-    else if (!arg.empty() && arg[0] != '-' && scenarioPath.empty())
-      scenarioPath = arg;
-    else
-      return Usage();
-  }
-  if (scenarioPath.empty()) return Usage();
+
+  CLI::App app{"Runs the whole game headless from a scenario file and writes its trace."};
+  wrapple::AddStandardFlags(app, "wrapple-sim");
+  app.add_option("SCENARIO", scenarioPath, "The scenario, a JSON file")->required();
+  app.add_option("--trace", options.tracePath, "Write the trace here (default: standard output)")
+      ->type_name("OUT.jsonl");
+  app.add_option("--store", options.storePath,
+                 "Run on this store file and keep it (default: a temporary one)")
+      ->type_name("FILE");
+  app.add_option("--content-overlay", options.contentOverlays,
+                 "Lay this folder's files in front of the shipped content (repeatable)")
+      ->type_name("DIR")
+      ->allow_extra_args(false);
+  app.add_option("--screenshots", options.screenshotDir,
+                 "Write the scenario's screenshot steps into this folder")
+      ->type_name("DIR");
+  if (auto done = wrapple::ParseCommandLine(app, argc, argv, std::cout, std::cerr)) return *done;
 
   std::ifstream in(scenarioPath);
   if (!in) {

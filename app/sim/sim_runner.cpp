@@ -182,6 +182,8 @@ class SimRun {
   // Runs the steps due at `frame`; false when the run must stop (quit, or a step failed).
   bool Step(std::int64_t frame, const nlohmann::json& action) {
     if (action.contains("focus")) engine_.SetFocus(action["focus"].get<bool>());
+    // Sent to the background (true) and back to the foreground (false), as switching apps does.
+    if (action.contains("pause")) engine_.SetPause(action["pause"].get<bool>());
     if (action.contains("online")) engine_.application().SetOnline(action["online"].get<bool>());
     if (action.contains("clock")) engine_.wallClock().Advance(action["clock"].get<double>());
     if (action.contains("dump")) {
@@ -203,6 +205,7 @@ class SimRun {
       double seconds = action.value("seconds", 0.5);
       pointer_.Drag(frame, path, static_cast<std::int64_t>(std::lround(seconds / kFrameSeconds)));
     }
+    if (action.contains("key")) engine_.PressKey(action["engineKey"].get<std::string>());
     if (action.contains("scroll"))
       pointer_.Scroll(frame, Point(action["scroll"], world), action.value("by", -1.0f));
     if (action.contains("tap") && !Tap(frame, action)) return false;
@@ -295,14 +298,15 @@ class SimRun {
 
 int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostream& errors) {
   std::ofstream traceFile;
-  if (!options.tracePath.empty()) {
+  if (!options.sink && !options.tracePath.empty()) {
     traceFile.open(options.tracePath, std::ios::trunc);
     if (!traceFile) {
       errors << "wrapple-sim: cannot write trace " << options.tracePath << '\n';
       return 2;
     }
   }
-  JsonLinesSink sink(options.tracePath.empty() ? std::cout : traceFile);
+  JsonLinesSink lines(options.tracePath.empty() ? std::cout : traceFile);
+  TraceSink& sink = options.sink ? *options.sink : lines;
 
   std::filesystem::path tempDir;
   std::string storePath = options.storePath;
@@ -338,6 +342,8 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.screenWidth = scenario.screenWidth;
   launch.screenHeight = scenario.screenHeight;
   launch.online = scenario.online;
+  launch.prepare = options.prepare;
+  launch.locales = scenario.locales;
   launch.services = scenario.services;
   launch.imageDecoder = std::make_shared<SdlImageDecoder>();
   auto launchStart = std::chrono::steady_clock::now();
@@ -356,9 +362,14 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
       going = run.Step(frame, action);
       if (!going && !action.contains("quit")) exitCode = 3;
     }
-    if (!going || now >= scenario.until - 1e-9 || engine->application().quitRequested()) break;
+    if (engine->application().quitRequested()) {
+      engine->SetFocus(false);  // the game closed itself: it saves as the window does then
+      break;
+    }
+    if (!going || now >= scenario.until - 1e-9) break;
     run.Frame(frame);
     if (options.stats) ++options.stats->frames;
+    if (options.stopWhen && options.stopWhen(*engine)) break;
   }
   if (options.stats) {
     auto loopEnd = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "app/sim/scenario.h"
 
 namespace wrapple {
+
+class Engine;
+class TraceSink;
 
 // Where a run's wall-clock time went, for the benchmarks.
 struct SimStats {
@@ -23,6 +27,11 @@ struct SimOptions {
   std::string screenshotDir;
   std::string contentDir;  // the shipped content
   SimStats* stats = nullptr;
+  TraceSink* sink = nullptr;  // takes the trace instead of tracePath, when set
+  // Runs before the first scene opens, as LaunchOptions::prepare.
+  std::function<void(Engine&)> prepare;
+  // Asked after every frame; true ends the run there, as if `until` had come.
+  std::function<bool(Engine&)> stopWhen;
 };
 
 // Runs the scenario headless at 60 frames per second of simulated time and writes its trace.

@@ -2,12 +2,21 @@
 
 #include <SDL_image.h>
 
+#include "app/launch.h"
+
 namespace wrapple {
 
-Sheet::Sheet(int width, int height, SDL_Color background)
-    : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)),
+Resources Sheet::ContentAt(const std::string& dir) {
+  Resources content;
+  content.SetRoots({dir.empty() ? DefaultContentDir() : dir});
+  return content;
+}
+
+Sheet::Sheet(int width, int height, SDL_Color background, const std::string& contentDir)
+    : content_(ContentAt(contentDir)),
+      surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)),
       renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr),
-      fonts_(renderer_, logger_) {
+      fonts_(renderer_, logger_, content_) {
   if (!renderer_) return;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   Fill({0, 0, width, height}, background);
@@ -42,6 +51,13 @@ int Sheet::Text(const std::string& text, int size, int x, int y, SDL_Color c, in
   SDL_Rect r{right ? x - label->width : x, y, label->width, label->height};
   SDL_RenderCopy(renderer_, label->texture, nullptr, &r);
   return label->width;
+}
+
+void Sheet::Badge(const std::string& text, int size, int x, int y, SDL_Color c, SDL_Color back) {
+  const FontCache::Label* label = fonts_.Get(text, size, 0, FontCache::Align::Left);
+  if (!label) return;
+  Fill({x, y, label->width + 12, label->height + 4}, back);
+  Text(text, size, x + 6, y + 2, c);
 }
 
 bool Sheet::Save(const std::string& path) {

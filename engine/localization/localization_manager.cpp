@@ -1,6 +1,7 @@
 #include "engine/localization/localization_manager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "engine/check.h"
@@ -36,6 +37,14 @@ std::vector<std::string> NameList(Logger& log, const nlohmann::json& values, con
   return out;
 }
 
+// "es-ES", "es_ES.UTF-8", "ES" -> "es": the language part of a locale, in lower case.
+std::string LocaleLanguageCode(const std::string& locale) {
+  std::string code = Trimmed(locale.substr(0, locale.find_first_of("-_.@")));
+  std::transform(code.begin(), code.end(), code.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return code;
+}
+
 }  // namespace
 
 LocalizationManager::LocalizationManager(Engine& engine) : engine_(engine) {
@@ -46,7 +55,8 @@ LocalizationManager::LocalizationManager(Engine& engine) : engine_(engine) {
   const std::string stored = engine_.store().GetString(kStoreKey);
   current_ = FindLanguage(stored);
   if (current_.empty()) {
-    current_ = FindLanguage(fallback);
+    current_ = LanguageForLocales(engine_.application().preferredLocales);
+    if (current_.empty()) current_ = FindLanguage(fallback);
     if (!stored.empty())
       engine_.logger().Write(LogLevel::Warning, "The remembered language '" + stored +
                                                     "' is not offered; using " + current_);
@@ -67,6 +77,28 @@ void LocalizationManager::ReadConfiguration() {
         std::string("No languages are configured; offering ") + kFallbackLanguage + " only");
     languages_.push_back(kFallbackLanguage);
   }
+  if (auto codes = values.find("locales"); codes != values.end()) {
+    if (!codes->is_object()) {
+      engine_.logger().Write(LogLevel::Error,
+                             "Languages.locales is not an object of language to code; unused");
+      return;
+    }
+    for (auto& [language, code] : codes->items()) {
+      if (!code.is_string() || code.get<std::string>().empty()) {
+        engine_.logger().Write(LogLevel::Error, "Languages.locales has no code for " + language +
+                                                    " (" + code.dump() + "); skipped");
+        continue;
+      }
+      if (std::string offered = FindLanguage(language); !offered.empty())
+        codes_.emplace(LocaleLanguageCode(code.get<std::string>()), offered);
+    }
+  }
+}
+
+std::string LocalizationManager::LanguageForLocales(const std::vector<std::string>& locales) const {
+  for (const std::string& locale : locales)
+    if (auto it = codes_.find(LocaleLanguageCode(locale)); it != codes_.end()) return it->second;
+  return "";
 }
 
 std::string LocalizationManager::WithoutRegion(const std::string& name) {

@@ -15,9 +15,11 @@ namespace wrapple {
 class Engine;
 
 // The interface's words in the player's language. The languages offered come from the
-// configuration "Languages" ({"languages": [...], "disabled": [...], "default": "..."}), the
-// terms of each from i18n/<language> (a flat object, term to text), and the player's choice is
-// staged in the store so that the game's next save keeps it.
+// configuration "Languages" ({"languages": [...], "disabled": [...], "default": "...",
+// "locales": {"Spanish": "es", ...}}), the terms of each from i18n/<language> (a flat object,
+// term to text), and the player's choice is staged in the store so that the game's next save
+// keeps it. Until the player chooses, the language is the first offered one among the
+// application's preferred locales, else the default.
 class LocalizationManager : public EngineSystem {
  public:
   static constexpr const char* kStoreKey = "language";
@@ -48,6 +50,9 @@ class LocalizationManager : public EngineSystem {
 
   // "Spanish (Mexico)" -> "Spanish".
   static std::string WithoutRegion(const std::string& name);
+  // The offered language of the first locale ("es-ES", "pt_BR.UTF-8", "vi") whose language
+  // code one of them has; empty when none has.
+  std::string LanguageForLocales(const std::vector<std::string>& locales) const;
 
  private:
   using Terms = std::map<std::string, std::string>;
@@ -57,6 +62,7 @@ class LocalizationManager : public EngineSystem {
 
   Engine& engine_;
   std::vector<std::string> languages_;
+  std::map<std::string, std::string> codes_;  // language code ("es") to offered language
   std::string current_;
   std::map<std::string, Terms> terms_;  // by language, read on first use
   std::set<std::pair<std::string, std::string>> reportedMissing_;

@@ -58,11 +58,56 @@ class NoAttribution : public AttributionService {
   void LogEvent(const std::string&, const std::map<std::string, std::string>&) override {}
 };
 
+// Starts, and then has no ad for any request.
+class NoAppOpenAds : public AppOpenAdService {
+ public:
+  NoAppOpenAds(Engine& engine, OutsideServices& services)
+      : AppOpenAdService(engine), services_(services) {}
+
+ protected:
+  void DoInitialize(std::function<void(const InitializationStatus&)> done) override {
+    services_.Post([done] {
+      if (done) done({false});
+    });
+  }
+  void DoSetRequestConfiguration(const RequestConfiguration&) override {}
+  void DoLoad(const std::string&, ScreenOrientation, const AdRequest&,
+              LoadCompletion done) override {
+    services_.Post([done] {
+      if (done) done(nullptr, AdError{-1, "no app-open ad service"});
+    });
+  }
+
+ private:
+  OutsideServices& services_;
+};
+
+// Cannot learn anything about consent, so ads may not be requested.
+class NoConsent : public ConsentService {
+ public:
+  explicit NoConsent(OutsideServices& services) : services_(services) {}
+  void Update(const ConsentRequestParameters&, Completion done) override { Fail(std::move(done)); }
+  void LoadAndShowConsentFormIfRequired(Completion done) override { Fail(std::move(done)); }
+  void ShowPrivacyOptionsForm(Completion done) override { Fail(std::move(done)); }
+  bool CanRequestAds() const override { return false; }
+
+ private:
+  void Fail(Completion done) {
+    services_.Post([done] {
+      if (done) done(FormError{-1, "no consent service"});
+    });
+  }
+  OutsideServices& services_;
+};
+
 }  // namespace
 
-OutsideServices::OutsideServices(Engine& /*engine*/)
-    : analytics_(std::make_unique<NoAnalytics>()),
-      attribution_(std::make_unique<NoAttribution>()) {}
+OutsideServices::OutsideServices(Engine& engine)
+    : engine_(engine),
+      analytics_(std::make_unique<NoAnalytics>()),
+      attribution_(std::make_unique<NoAttribution>()),
+      appOpenAds_(std::make_unique<NoAppOpenAds>(engine, *this)),
+      consent_(std::make_unique<NoConsent>(*this)) {}
 
 OutsideServices::~OutsideServices() = default;
 
@@ -72,6 +117,14 @@ void OutsideServices::SetAnalytics(std::unique_ptr<AnalyticsService> service) {
 
 void OutsideServices::SetAttribution(std::unique_ptr<AttributionService> service) {
   attribution_ = service ? std::move(service) : std::make_unique<NoAttribution>();
+}
+
+void OutsideServices::SetAppOpenAds(std::unique_ptr<AppOpenAdService> service) {
+  appOpenAds_ = service ? std::move(service) : std::make_unique<NoAppOpenAds>(engine_, *this);
+}
+
+void OutsideServices::SetConsent(std::unique_ptr<ConsentService> service) {
+  consent_ = service ? std::move(service) : std::make_unique<NoConsent>(*this);
 }
 
 void OutsideServices::Post(std::function<void()> work) {

@@ -6,6 +6,8 @@
 
 #include "engine/engine_system.h"
 #include "engine/services/analytics_service.h"
+#include "engine/services/app_open_ad_service.h"
+#include "engine/services/consent_service.h"
 
 namespace wrapple {
 
@@ -21,8 +23,12 @@ class OutsideServices : public EngineSystem {
 
   AnalyticsService& analytics() { return *analytics_; }
   AttributionService& attribution() { return *attribution_; }
+  AppOpenAdService& appOpenAds() { return *appOpenAds_; }
+  ConsentService& consent() { return *consent_; }
   void SetAnalytics(std::unique_ptr<AnalyticsService> service);
   void SetAttribution(std::unique_ptr<AttributionService> service);
+  void SetAppOpenAds(std::unique_ptr<AppOpenAdService> service);
+  void SetConsent(std::unique_ptr<ConsentService> service);
 
   // Runs `work` on the main thread at the start of the next frame: how a service delivers a
   // completion that must not come from inside the call that asked for it.
@@ -30,8 +36,11 @@ class OutsideServices : public EngineSystem {
   void OnFrameStart(Engine& engine) override;
 
  private:
+  Engine& engine_;
   std::unique_ptr<AnalyticsService> analytics_;
   std::unique_ptr<AttributionService> attribution_;
+  std::unique_ptr<AppOpenAdService> appOpenAds_;
+  std::unique_ptr<ConsentService> consent_;
   std::vector<std::function<void()>> posted_;
 };
 

@@ -195,6 +195,27 @@ bool KeyValueStore::Save() {
   return true;
 }
 
+bool KeyValueStore::BackupTo(const std::string& path) {
+  if (db_ == nullptr) {
+    lastError_ = "backup failed: the store is not open";
+    return false;
+  }
+  sqlite3* copy = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    lastError_ = "backup failed: cannot create '" + path + "': " + sqlite3_errmsg(copy);
+    sqlite3_close_v2(copy);
+    return false;
+  }
+  sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main");
+  int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+  if (backup) sqlite3_backup_finish(backup);
+  bool ok = rc == SQLITE_DONE;
+  if (!ok) lastError_ = "backup to '" + path + "' failed: " + sqlite3_errmsg(copy);
+  sqlite3_close_v2(copy);
+  return ok;
+}
+
 std::vector<std::pair<std::string, std::string>> KeyValueStore::All() const {
   std::map<std::string, std::string> merged = saved_;
   for (const Staged& s : staged_) {

@@ -40,6 +40,11 @@ class KeyValueStore {
   // returns. False (staged writes kept for the next try) when the file could not be written.
   bool Save();
 
+  // Copies the saved state (staged writes not included) into a new database file at `path`,
+  // whole and consistent; false with LastError() when the store is not open or the copy
+  // failed.
+  bool BackupTo(const std::string& path);
+
   void SetWriteListener(WriteListener listener) { listener_ = std::move(listener); }
 
   // Every key with its current value, sorted by key.

@@ -74,6 +74,11 @@ Graphic* EventSystem::Raycast(Vector2 screen) const {
   return front;
 }
 
+GameObject* EventSystem::ClickTargetAt(Vector2 screen) const {
+  Graphic* hit = Raycast(screen);
+  return FindHandlerObject<IPointerClickHandler>(hit ? &hit->gameObject() : nullptr);
+}
+
 void EventSystem::SetSelected(GameObject* object) {
   GameObject* old = selected_.get();
   if (old == object) return;
@@ -175,12 +180,8 @@ Button* FindButton(Engine& engine, const std::string& name, const std::string& a
   });
   if (matches.empty()) return nullptr;
   EventSystem& events = engine.GetSystem<EventSystem>();
-  for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-    Graphic* hit = events.Raycast(it->screen.center());
-    GameObject* handler =
-        FindHandlerObject<IPointerClickHandler>(hit ? &hit->gameObject() : nullptr);
-    if (handler == &it->button->gameObject()) return it->button;
-  }
+  for (auto it = matches.rbegin(); it != matches.rend(); ++it)
+    if (events.ClickTargetAt(it->screen.center()) == &it->button->gameObject()) return it->button;
   return matches.back().button;
 }
 

@@ -42,6 +42,8 @@ class EventSystem : public EngineSystem {
 
   // The front-most raycast-target graphic at a screen point, or nullptr.
   Graphic* Raycast(Vector2 screen) const;
+  // The object a click at this screen point would reach (its click handler), or nullptr.
+  GameObject* ClickTargetAt(Vector2 screen) const;
 
   GameObject* currentSelected() const { return selected_.get(); }
   void SetSelected(GameObject* object);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads/ads_controller.h"
+#include "ads/app_open_ad_manager.h"
 #include "ads/event_controller.h"
 #include "engine/ad_service.h"
 #include "engine/ui/button.h"

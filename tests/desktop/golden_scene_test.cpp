@@ -146,7 +146,8 @@ void BuildScene(Engine& engine) {
 }
 
 TEST(GoldenSceneTest, MatchesTheCommittedPicture) {
-  if (FontCache::FindFontFile().empty()) GTEST_SKIP() << "no font installed (fonts-dejavu-core)";
+  if (FontCache::FindFontFile(Resources{}).empty())
+    GTEST_SKIP() << "no font installed (fonts-dejavu-core)";
   EngineOptions options;
   options.contentRoots = {std::string(WRAPPLE_TEST_DATA) + "/desktop/golden"};
   options.seed = 5;

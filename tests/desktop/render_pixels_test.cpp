@@ -219,7 +219,7 @@ TEST_F(RenderUiPixelsTest, AnImageWithoutPictureIsItsColourAndTextIsDrawnOnTop) 
   text->fontSize = 60;
   testing::Picture p = Render();
   EXPECT_EQ(p.At(5, 5), kGreen);
-  if (FontCache::FindFontFile().empty()) GTEST_SKIP() << "no font installed";
+  if (FontCache::FindFontFile(Resources{}).empty()) GTEST_SKIP() << "no font installed";
   int reddish = 0;
   for (int y = 70; y < 130; ++y)
     for (int x = 20; x < 180; ++x) reddish += ((p.At(x, y) >> 16) & 0xFF) > 0xC0;
@@ -243,7 +243,7 @@ TEST_F(RenderUiPixelsTest, APictureMadeAtRunTimeFillsItsRect) {
 // A text that would spill out of its rect at its size is drawn smaller until it fits, and only
 // when it asks for that.
 TEST_F(RenderUiPixelsTest, ABestFitTextStaysInsideItsRect) {
-  if (FontCache::FindFontFile().empty()) GTEST_SKIP() << "no font installed";
+  if (FontCache::FindFontFile(Resources{}).empty()) GTEST_SKIP() << "no font installed";
   RectTransform& rect =
       RectTransform::Of(*engine->CreateGameObject("name", &canvasObject->transform()));
   rect.sizeDelta = {120, 40};  // 40..160 across, 80..120 down

@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/localization/localization_manager.h"
 #include "engine/localization/localize.h"
+#include "engine/services/outside_services.h"
 #include "engine/ui/ui_draw.h"
 #include "game/game_controller.h"
 #include "game/result_panel.h"
@@ -42,7 +43,7 @@ const std::pair<int, int> kWindows[] = {
 class TextFitTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (FontCache::FindFontFile().empty()) return;
+    if (FontCache::FindFontFile(Resources{}).empty()) return;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGB888);
     renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
@@ -55,14 +56,14 @@ class TextFitTest : public ::testing::Test {
   }
 
   void Launch(const char* scene) {
-    if (!renderer_) GTEST_SKIP() << "no font to measure with (install fonts-dejavu-core)";
+    if (!renderer_) GTEST_SKIP() << "no font to measure with";
     LaunchOptions options;
     options.contentRoots = {DefaultContentDir()};
     options.firstScene = scene;
     options.http.simulated = true;
     options.online = false;
     engine = LaunchGame(options);
-    fonts = std::make_unique<FontCache>(renderer_, engine->logger());
+    fonts = std::make_unique<FontCache>(renderer_, engine->logger(), engine->resources());
     Frames(2);
   }
   void Frames(int n) {
@@ -144,6 +145,11 @@ TEST_F(TextFitTest, TheMenuAndItsPopups) {
   menu.ShowRemoveAdsPanel();
   Frames(1);
   ExpectEverythingFits("remove ads");
+
+  // The consent form, as the settings' "Ad choices" shows it.
+  engine->GetSystem<OutsideServices>().consent().ShowPrivacyOptionsForm({});
+  Frames(1);
+  ExpectEverythingFits("consent form");
 }
 
 TEST_F(TextFitTest, TheGameSceneAndItsPopups) {

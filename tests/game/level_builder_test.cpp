@@ -33,9 +33,14 @@ using testing::map::Rect;
 // ---- a map, written as Tiled writes it: 7 x 15 tiles of 100 pixels, world origin in the middle
 
 Json Map(Json layers, Json props = Json::array()) {
-  return {
-      {"type", "map"},    {"orientation", "orthogonal"}, {"width", 7},       {"height", 15},
-      {"tilewidth", 100}, {"tileheight", 100},           {"layers", layers}, {"properties", props}};
+  return {{"type", "map"},
+          {"orientation", "orthogonal"},
+          {"width", 7},
+          {"height", 15},
+          {"tilewidth", 100},
+          {"tileheight", 100},
+          {"layers", testing::map::ListOf(layers)},
+          {"properties", testing::map::ListOf(props)}};
 }
 
 // The level parts every map has, in a "level" layer.

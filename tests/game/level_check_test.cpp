@@ -114,7 +114,8 @@ TEST(LevelCheckTest, BrokenMapsGiveTheirReason) {
        "(Move) needs 2 waypoints", true},
       {"laser without beam ends",
        [](Json& m) {
-         LayerOf(m, "boxlose") = {Rect(21, "", "beam", 2, 2, 2, 0.1f, {Prop("typeObj", "int", 5)})};
+         LayerOf(m, "boxlose") =
+             Json::array({Rect(21, "", "beam", 2, 2, 2, 0.1f, {Prop("typeObj", "int", 5)})});
        },
        "(Laser) needs 2 waypoints", true},
       {"shot without its shooter",
@@ -196,12 +197,16 @@ TEST(LevelCheckTest, TextThatIsNoMapIsRefused) {
 TEST(LevelCheckTest, DoubtfulMapsWarnOnly) {
   const BrokenMap cases[] = {
       {"typo in a property",
-       [](Json& m) { LayerOf(m, "boxnormal")[0]["properties"] = {Prop("Sprite", "string", "x")}; },
+       [](Json& m) {
+         LayerOf(m, "boxnormal")[0]["properties"] = Json::array({Prop("Sprite", "string", "x")});
+       },
        "has the property 'Sprite', which the game does not read", false},
       {"unknown class", [](Json& m) { LayerOf(m, "boxnormal").push_back(Point(30, "lamp", 3, 6)); },
        "has the class 'lamp'", false},
       {"goal behind still spikes",
-       [](Json& m) { LayerOf(m, "boxlose") = {Rect(21, "", "spikes", 0, 3, 7, 0.3f)}; },
+       [](Json& m) {
+         LayerOf(m, "boxlose") = Json::array({Rect(21, "", "spikes", 0, 3, 7, 0.3f)});
+       },
        "touches a deadly object that stands still", false},
       {"hint far from pointStart",
        [](Json& m) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "support/map_json.h"
+
 namespace wrapple {
 namespace {
 
@@ -20,7 +22,10 @@ Json MapWith(Json objects, Json extra = Json::object()) {
               {"tileheight", 100},
               {"infinite", false},
               {"layers",
-               {{{"type", "objectgroup"}, {"name", "boxlose"}, {"id", 1}, {"objects", objects}}}}};
+               {{{"type", "objectgroup"},
+                 {"name", "boxlose"},
+                 {"id", 1},
+                 {"objects", testing::map::ListOf(objects)}}}}};
   map.update(extra);
   return map;
 }

@@ -119,9 +119,9 @@ TEST_F(AnalyticsScenarioTest, ARemoteAddressIsFetchedOverHttp) {
     auto first = Run(scenario);
     ASSERT_EQ(first.exitCode, 0) << first.traceText;
     auto http = first.OfType("http");
-    EXPECT_TRUE(std::any_of(http.begin(), http.end(), [&](auto& r) {
-      return r["url"] == server.Url(path) && r["status"] == 200;
-    }));
+    const std::string url = server.Url(path);  // clang 14 cannot capture a binding
+    EXPECT_TRUE(std::any_of(http.begin(), http.end(),
+                            [&](auto& r) { return r["url"] == url && r["status"] == 200; }));
     auto second = Run(Launch({{"remote", {{"fail", true}}}}));
     EXPECT_TRUE(HasLog(second, std::string("========= onAppOpen, onMrect, onBanner: True,  ") +
                                    mrecNext + ",  True"));

@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/tool/solver_answers.h"
 #include "game/level_map.h"
+#include "scenarios/tool_run.h"
 #include "support/sim_run.h"
 
 namespace wrapple {
 namespace {
 
 // Every level of the shipped catalogue, played through wrapple-sim: its recorded solution
-// (tests/scenarios/levels/level<N>_win.json) must win it, and dragging the hand straight at a
-// goal and letting go must not.
+// (tests/scenarios/levels/level<N>_win.json) and the solver's (level<N>_solver.json) must win
+// it, a level needing one of the two at least, and dragging the hand straight at a goal and
+// letting go must not.
 
 const std::string kContent = std::string(WRAPPLE_TEST_DATA) + "/../content";
 
@@ -92,31 +96,84 @@ int FinalLevelState(const testing::SimResult& run) {
   return states.back()["level"]["stateLevel"].get<int>();
 }
 
-class LevelSolutionTest : public ::testing::TestWithParam<CatalogueEntry> {};
+const std::string kLevels = std::string(WRAPPLE_TEST_DATA) + "/scenarios/levels";
+
+class LevelSolutionTest : public ::testing::TestWithParam<CatalogueEntry> {
+ protected:
+  // The drag wins the level as a player would see it.
+  static void ExpectWins(const CatalogueEntry& level, const nlohmann::json& scenario,
+                         const std::string& file) {
+    testing::TempDir dir;
+    auto run = testing::RunSim(dir, scenario);
+    ASSERT_EQ(run.exitCode, 0) << run.traceText;
+    EXPECT_TRUE(ResultPopupOpened(run));
+    EXPECT_EQ(FinalLevelState(run), 2) << "level " << level.number << " was not won by " << file;
+    // Past the tutorials a level is a puzzle about the arm: the solution bends it round a
+    // corner. The solution dumps the arm just before it lets go.
+    if (level.number > kTutorialLevels) {
+      auto ropes = run.OfType("rope");
+      ASSERT_FALSE(ropes.empty()) << file << " dumps no rope before letting go";
+      EXPECT_GE(ropes.back()["pieces"].get<int>(), 2) << "the arm runs straight to the goal";
+    }
+    std::string map = "level" + std::to_string(level.prefab) + ".tmj";
+    for (auto& r : run.OfType("log")) {
+      std::string text = r["text"];
+      EXPECT_FALSE(r["level"] == "warning" && text.find(map) != std::string::npos) << text;
+    }
+  }
+
+  static std::string RecordedFile(const CatalogueEntry& level) {
+    return kLevels + "/level" + std::to_string(level.number) + "_win.json";
+  }
+};
 
 TEST_P(LevelSolutionTest, ItsSolutionWinsIt) {
   const CatalogueEntry level = GetParam();
-  std::string file = std::string(WRAPPLE_TEST_DATA) + "/scenarios/levels/level" +
-                     std::to_string(level.number) + "_win.json";
+  std::string file = RecordedFile(level);
+  if (!std::filesystem::exists(file))
+    GTEST_SKIP() << "no recorded drag: the solver's has to win it";
   auto scenario = nlohmann::json::parse(ReadText(file), nullptr, false);
   ASSERT_FALSE(scenario.is_discarded()) << "no readable solution " << file;
+  ExpectWins(level, scenario, file);
+}
+
+// The solver's answer is kept with the map's hash, so CI only solves a map that changed.
+TEST_P(LevelSolutionTest, TheSolversDragWinsIt) {
+  const CatalogueEntry level = GetParam();
+  std::string map = "AllLevel/level" + std::to_string(level.prefab) + ".tmj";
+  std::string hash = MapHash(ReadText(kContent + "/" + map));
+  std::optional<SolverResult> answer = StoredAnswer(kLevels, level.number, map, hash);
+  std::string file = AnswerPath(kLevels, level.number);
   testing::TempDir dir;
-  auto run = testing::RunSim(dir, scenario);
-  ASSERT_EQ(run.exitCode, 0) << run.traceText;
-  EXPECT_TRUE(ResultPopupOpened(run));
-  EXPECT_EQ(FinalLevelState(run), 2) << "level " << level.number << " was not won";
-  // Past the tutorials a level is a puzzle about the arm: the solution bends it round a corner.
-  // The solution dumps the arm just before it lets go.
-  if (level.number > kTutorialLevels) {
-    auto ropes = run.OfType("rope");
-    ASSERT_FALSE(ropes.empty()) << file << " dumps no rope before letting go";
-    EXPECT_GE(ropes.back()["pieces"].get<int>(), 2) << "the arm runs straight to the goal";
+  if (!answer) {
+    std::cout << "level " << level.number << ": " << map << " changed since " << file
+              << " was solved; solving it again (scripts/level-table keeps the answers)\n";
+    std::string fresh = (dir.path() / "solved.json").string();
+    auto run = testing::RunTool(
+        dir, "solve " + std::to_string(level.number) + " --proof --out '" + fresh + "'");
+    std::cout << run.out;
+    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.out << run.err;
+    answer = SolverResult{};
+    answer->solved = run.exitCode == 0;
+    answer->cause = run.out;
+    if (answer->solved) {
+      auto json = nlohmann::json::parse(testing::ReadAll(fresh), nullptr, false);
+      ASSERT_FALSE(json.is_discarded()) << fresh;
+      answer->scenario = json;
+      file = "the solver's fresh drag";
+    }
   }
-  std::string map = "level" + std::to_string(level.prefab) + ".tmj";
-  for (auto& r : run.OfType("log")) {
-    std::string text = r["text"];
-    EXPECT_FALSE(r["level"] == "warning" && text.find(map) != std::string::npos) << text;
+  if (!answer->solved) {
+    ASSERT_TRUE(std::filesystem::exists(RecordedFile(level)))
+        << "level " << level.number
+        << " has neither a recorded drag nor one the solver finds: " << answer->cause;
+    GTEST_SKIP() << "the solver does not solve it (" << answer->cause
+                 << "); its recorded drag stands";
   }
+  SCOPED_TRACE("when the game changed under a kept answer, remove " +
+               AnswerPath(kLevels, level.number) +
+               " and run scripts/level-table to solve the level again");
+  ExpectWins(level, nlohmann::json(answer->scenario), file);
 }
 
 TEST_P(LevelSolutionTest, AStraightDragAtAGoalDoesNotWin) {

@@ -335,8 +335,10 @@ TEST_F(MoreGameTest, WithNoAddressNothingIsFetchedShownOrLogged) {
   EXPECT_EQ(trace.Logs(),
             (std::vector<std::string>{
                 "", "========= onAppOpen, onMrect, onBanner: True,  True,  True",
-                "======WWW Error Level: Empty address", "=======Load info level from local:t"}))
-      << "the start-up's own lines, remote configuration's among them";
+                "======WWW Error Level: Empty address", "=======Load info level from local:t",
+                "!IsAdAvailable app open => return"}))
+      << "the start-up's own lines, remote configuration's and the menu's app-open request "
+         "among them";
   EXPECT_EQ(MenuCell(), "");
 }
 

@@ -11,7 +11,9 @@
 #include "app/scenes.h"
 #include "data/datacontroller.h"
 #include "engine/localization/localization_manager.h"
+#include "engine/services/outside_services.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -363,6 +365,27 @@ TEST_F(SettingPopUpTest, EveryControlAnswersAPressAtItsCentre) {
     TapControl(*engine, popup, step.operation, step.argument);
     EXPECT_TRUE(step.done());
   }
+}
+
+TEST_F(SettingPopUpTest, AdChoicesAsksAgainAndTheNewAnswerOutlivesARestart) {
+  SettingPopUp& popup = Open();
+  Frames(1);
+  TapControl(*engine, popup, "BtnAdChoices", "");
+  Frames(1);
+  auto decline = FindButtonCentre(*engine, "BtnConsentDecline");
+  ASSERT_TRUE(decline) << "the consent form is over the settings";
+  EXPECT_EQ(engine->time().timeScale, 0);
+  engine->QueuePointer({PointerEvent::Kind::Down, *decline});
+  engine->Frame(1.0 / 60);
+  engine->QueuePointer({PointerEvent::Kind::Up, *decline});
+  Frames(2);
+  EXPECT_FALSE(FindButtonCentre(*engine, "BtnConsentDecline"));
+  EXPECT_EQ(engine->time().timeScale, 1);
+  EXPECT_TRUE(popup.gameObject().activeSelf()) << "back on the settings";
+
+  Restart();
+  EXPECT_EQ(engine->store().GetString("consent"), "declined");
+  EXPECT_FALSE(engine->GetSystem<OutsideServices>().consent().CanRequestAds());
 }
 
 }  // namespace
