@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/sim_run.h"
 
 namespace wrapple {
@@ -89,20 +91,27 @@ TEST(KeyboardScenarioTest, AKeyTheGameDoesNotKnowIsRefused) {
   }
 }
 
+// The shipped list's length, as the menu's progress label ends.
+std::string ShippedLevelCount() {
+  std::ifstream in(std::string(WRAPPLE_TEST_DATA) + "/../content/TextAsset/Level.json");
+  auto list = nlohmann::json::parse(in, nullptr, false);
+  return list.is_discarded() ? "" : std::to_string(list["info"].size());
+}
+
 // The first run's language follows the machine's preferred locales, the runner's stand-in
 // for them; a language the player chose wins over them.
 TEST(FirstLanguageTest, ComesFromTheFirstOfferedLocale) {
   struct Case {
     nlohmann::json locales;
     const char* stored;    // the player's choice, or nullptr
-    const char* progress;  // the menu's progress label
+    const char* progress;  // the menu's progress label, up to the count of shipped levels
   };
   const Case cases[] = {
-      {nlohmann::json::array({"es-ES", "en"}), nullptr, "Nivel 1/40"},
-      {nlohmann::json::array({"fr-FR", "vi_VN.UTF-8", "en"}), nullptr, "Màn 1/40"},
-      {nlohmann::json::array({"fr-FR", "de"}), nullptr, "Level 1/40"},
-      {nlohmann::json::array(), nullptr, "Level 1/40"},
-      {nlohmann::json::array({"es-MX"}), "English", "Level 1/40"},
+      {nlohmann::json::array({"es-ES", "en"}), nullptr, "Nivel 1/"},
+      {nlohmann::json::array({"fr-FR", "vi_VN.UTF-8", "en"}), nullptr, "Màn 1/"},
+      {nlohmann::json::array({"fr-FR", "de"}), nullptr, "Level 1/"},
+      {nlohmann::json::array(), nullptr, "Level 1/"},
+      {nlohmann::json::array({"es-MX"}), "English", "Level 1/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locales.dump() + (c.stored ? c.stored : ""));
@@ -117,7 +126,8 @@ TEST(FirstLanguageTest, ComesFromTheFirstOfferedLocale) {
     ASSERT_EQ(run.exitCode, 0) << run.traceText;
     auto states = run.OfType("state");
     ASSERT_EQ(states.size(), 1u);
-    EXPECT_EQ(states[0]["labels"]["TxtLevel"], c.progress) << states[0]["labels"].dump();
+    EXPECT_EQ(states[0]["labels"]["TxtLevel"], c.progress + ShippedLevelCount())
+        << states[0]["labels"].dump();
     // The pick is not a choice: nothing is written for it.
     EXPECT_EQ(run.OfType("end")[0]["store"].contains("language"), c.stored != nullptr);
   }
