@@ -114,10 +114,13 @@ std::unique_ptr<Engine> LaunchGame(const LaunchOptions& options) {
   engineOptions.seed = options.seed;
   engineOptions.wallClockStart = options.wallClockStart;
   engineOptions.trace = options.trace;
+  engineOptions.logSinks = options.logSinks;
   engineOptions.imageDecoder = options.imageDecoder;
   auto engine = std::make_unique<Engine>(std::move(engineOptions));
   engine->config().Merge(options.config);
   ApplyRemoteValues(options.dataParam);
+  bool direct = !options.firstScene.empty() && options.firstScene != kStartupScene;
+  DataParam::newThingCards = options.newThingCards.value_or(!direct);
   InstallAdNetwork(*engine, options);
   Application& app = engine->application();
   app.screenWidth = options.screenWidth;

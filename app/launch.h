@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@ struct LaunchOptions {
   std::uint64_t seed = 1;
   double wallClockStart = -1;
   TraceSink* trace = nullptr;
+  std::vector<Logger::Sink> logSinks;  // attached before start-up logs anything
   // The backend's decoder for downloaded pictures (none: they never decode).
   std::shared_ptr<const ImageDecoder> imageDecoder;
   std::string firstScene;  // empty: the start-up scene
+  // First-meeting cards in levels; unset: shown unless the run starts straight in a scene.
+  std::optional<bool> newThingCards;
   // The simulated ad network. Null: it fills every format as content/config says (the window).
   // An object: only the formats it names fill, each with its members over the configured
   // ones, so that a test or a scenario sees no ad it did not ask for.

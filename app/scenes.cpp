@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "game/character_template.h"
+#include "game/game_controller.h"
 #include "game/level_template.h"
 #include "game/loading_panel.h"
 #include "ui/menu_controller.h"
@@ -94,6 +95,10 @@ void BuildMenu(Engine& engine) {
 }  // namespace
 
 void RegisterScenes(Engine& engine) {
+  // The remote catalogue is used only when one of its levels can be played here.
+  DataParam::levelLoadable = [](int prefab) {
+    return LevelTemplateBuilds(Engine::Current(), "AllLevel/level" + std::to_string(prefab));
+  };
   engine.RegisterScene(kStartupScene, BuildStartup);
   engine.RegisterScene(kMenuScene, BuildMenu);
   engine.RegisterScene(kGameScene, BuildGameScene);
@@ -141,6 +146,7 @@ void ResetProcessStatics() {
   AppOpenAdManager::ResetForLaunch();
   MenuController::stateUI = 0;
   MenuController::checkSession = false;
+  GameController::missingLevelsSkipped = 0;
   EventController::ResetForLaunch();
   Datacontroller::calculate = false;
 }

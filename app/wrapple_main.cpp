@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
   options.storePath = storePath;
   options.locales = wrapple::DesktopWindow::PreferredLocales();
   options.imageDecoder = std::make_shared<wrapple::SdlImageDecoder>();
-  options.prepare = [&log](wrapple::Engine& e) { e.logger().AddSink(log); };
+  // Attached before the engine opens the store, so a store that cannot be used is said too.
+  options.logSinks.push_back(log);
   options.ads = nullptr;  // the simulated network fills every format as configured
   // A player's device: a fresh install asks for consent before the first app-open ad.
   options.services = {{"consent", {{"required", true}}}};

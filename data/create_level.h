@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -33,5 +37,17 @@ struct RecordFields<CreateLevel> {
 
 // True for the texts that mean "nothing here": empty, "" and [].
 bool IsEmptyCatalogueText(const std::string& text);
+
+// What a catalogue can sensibly hold. A hundred thousand levels is far beyond any edition; the
+// text limit leaves room for that many entries written out with indentation.
+constexpr std::size_t kMaxCatalogueLevels = 100000;
+constexpr std::size_t kMaxCatalogueBytes = 8u * 1024u * 1024u;
+// The version is put in front of analytics event names.
+constexpr std::size_t kMaxCatalogueVersionBytes = 64;
+
+// A catalogue the game can play, read from its JSON text: the right shape, at least one level
+// and no more than the limits above. nullopt with `error` saying why not.
+std::optional<CreateLevel> ReadCatalogueText(std::string_view text, std::string& error,
+                                             nlohmann::json* parsed = nullptr);
 
 }  // namespace wrapple

@@ -1,5 +1,7 @@
 #include "data/data_param.h"
 
+#include <set>
+
 #include "engine/engine.h"
 
 namespace wrapple {
@@ -18,6 +20,7 @@ int DataParam::isDone = 0;
 int DataParam::typeScreen = 0;
 int DataParam::countHint = 0;
 bool DataParam::ShowAppOpenFirstTimeOpenGame = false;
+bool DataParam::newThingCards = true;
 int DataParam::levelHintOrSkip = 0;
 bool DataParam::displayBtnShop = false;
 std::optional<std::string> DataParam::test_native_ads;
@@ -30,20 +33,16 @@ float DataParam::timeDelayShowAds = 0;
 int DataParam::countShowInter = 0;
 int DataParam::countShowVideo = 0;
 
-bool IsEmptyCatalogueText(const std::string& text) {
-  return text.empty() || text == "\"\"" || text == "[]";
-}
+std::function<bool(int prefab)> DataParam::levelLoadable;
 
 namespace {
-// A catalogue that we can play: the right shape and at least one level.
-std::optional<CreateLevel> ReadCatalogue(const nlohmann::json& value, std::string& error) {
-  CreateLevel catalogue;
-  if (!FromJson(value, catalogue, error)) return std::nullopt;
-  if (catalogue.info.empty()) {
-    error = "it lists no levels";
-    return std::nullopt;
-  }
-  return catalogue;
+// True when some entry's template can be built; every entry counts when nobody can tell.
+bool HasLoadableLevel(const CreateLevel& catalogue) {
+  if (!DataParam::levelLoadable) return true;
+  std::set<int> tried;
+  for (const auto& entry : catalogue.info)
+    if (tried.insert(entry.prefab).second && DataParam::levelLoadable(entry.prefab)) return true;
+  return false;
 }
 }  // namespace
 
@@ -52,19 +51,19 @@ void DataParam::LoadInfoLevel() {
     ReadFromLocal();
     return;
   }
-  nlohmann::json parsed = nlohmann::json::parse(*wwwLevel, nullptr, false);
-  if (parsed.is_discarded()) {
-    jsonError = true;
-    ReadFromLocal();
-    return;
-  }
-  json = parsed;
   std::string error;
-  auto catalogue = ReadCatalogue(parsed, error);
+  nlohmann::json parsed;
+  auto catalogue = ReadCatalogueText(*wwwLevel, error, &parsed);
+  if (!parsed.is_null()) json = std::move(parsed);
+  if (catalogue && !HasLoadableLevel(*catalogue)) {
+    catalogue.reset();
+    error = "none of its levels can be loaded";
+  }
   if (!catalogue) {
     // Valid JSON of the wrong shape is as unusable as broken JSON.
     jsonError = true;
-    Debug::LogError("=====Remote level catalogue not used, " + error + "=====");
+    if (error.rfind("it is not JSON", 0) != 0)
+      Debug::LogError("=====Remote level catalogue not used, " + error + "=====");
     ReadFromLocal();
     return;
   }
@@ -78,10 +77,8 @@ void DataParam::ReadFromLocal() {
   if (!textAsset) return;
   path = *textAsset;
   if (!IsEmptyCatalogueText(*path)) {
-    nlohmann::json parsed = nlohmann::json::parse(*path, nullptr, false);
-    std::string error = "it is not JSON";
-    std::optional<CreateLevel> catalogue;
-    if (!parsed.is_discarded()) catalogue = ReadCatalogue(parsed, error);
+    std::string error;
+    auto catalogue = ReadCatalogueText(*path, error);
     if (catalogue)
       createLevel = std::move(*catalogue);
     else
@@ -110,6 +107,7 @@ void DataParam::ResetForLaunch() {
   countHint = 0;
   levelHintOrSkip = 0;
   ShowAppOpenFirstTimeOpenGame = false;
+  newThingCards = true;
   lastShowInter = 0;
   beginShowInter = 0;
   onBanner = false;

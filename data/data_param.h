@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ class DataParam {
   static constexpr const char* SAVEDATA = "savedata";
   static constexpr const char* SAVESHOP = "saveshop";
   static constexpr const char* SAVEMOREGAME = "savemoregame";
+  static constexpr const char* SAVEPROGRESS = "saveprogress";
 
   // The level catalogue in force and how it was chosen.
   static CreateLevel createLevel;
@@ -36,6 +38,9 @@ class DataParam {
   // Hints granted this run, and the level (shown number) of the last hint or skip.
   static int countHint;
   static int levelHintOrSkip;
+  // First-meeting cards open in levels. A run started straight in a level (recorded drags,
+  // scenario suites) goes without them unless it asks for them.
+  static bool newThingCards;
   // The menu has asked for the app-open ad in this run.
   static bool ShowAppOpenFirstTimeOpenGame;
 
@@ -64,6 +69,9 @@ class DataParam {
   // catalogue, otherwise the shipped one.
   static void LoadInfoLevel();
   static void ReadFromLocal();
+  // Whether the level template of this number can be built; set by the game's composition. A
+  // remote catalogue none of whose templates can be built is not used.
+  static std::function<bool(int prefab)> levelLoadable;
 
   // Back to the launch values (a new run of the process).
   static void ResetForLaunch();

@@ -10,14 +10,23 @@ namespace wrapple {
 Ref<Datacontroller> Datacontroller::instance;
 
 namespace {
-// Stored texts that mean "nothing saved yet".
-bool CountsAsEmpty(const std::string& value) {
-  return value.empty() || value == "[]";
-}
+// At most this many of a record's problems are spelled out; a hostile text could have thousands.
+constexpr std::size_t kProblemsShown = 5;
 
-void ReportUnreadable(const char* key, const std::string& reason) {
-  Debug::LogError(std::string("=====Saved record ") + key + " cannot be read (" + reason +
-                  "), starting it afresh=====");
+// One line per record read with problems, so the log says what was lost and why.
+void Report(const char* key, const RecordReading& reading) {
+  if (!reading.unreadable.empty()) {
+    Debug::LogError(std::string("=====Saved record ") + key + " cannot be read (" +
+                    reading.unreadable + "), starting it afresh=====");
+    return;
+  }
+  if (reading.problems.empty()) return;
+  std::string line = std::string("=====Saved record ") + key + " read in part: ";
+  for (std::size_t i = 0; i < reading.problems.size() && i < kProblemsShown; ++i)
+    line += (i ? "; " : "") + reading.problems[i];
+  if (reading.problems.size() > kProblemsShown)
+    line += "; and " + std::to_string(reading.problems.size() - kProblemsShown) + " more";
+  Debug::LogError(line + "=====");
 }
 }  // namespace
 
@@ -51,78 +60,39 @@ ShopData Datacontroller::ReadShopCatalogue(const nlohmann::json& shop, std::stri
 
 const std::vector<std::string>& Datacontroller::ProgressKeys() {
   static const std::vector<std::string> keys = {DataParam::SAVEDATA, DataParam::SAVESHOP,
-                                                DataParam::SAVEMOREGAME,
+                                                DataParam::SAVEMOREGAME, DataParam::SAVEPROGRESS,
                                                 LocalizationManager::kStoreKey};
   return keys;
 }
 
-Datacontroller::StoredText Datacontroller::ParseRecordText(const std::string& text,
-                                                           nlohmann::json& parsed,
-                                                           std::string& error) {
-  if (CountsAsEmpty(text)) return StoredText::Empty;
-  parsed = nlohmann::json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) {
-    error = "not JSON";
-    return StoredText::Unreadable;
-  }
-  if (parsed.is_null()) {
-    error = "null";
-    return StoredText::Unreadable;
-  }
-  return StoredText::Read;
-}
-
-bool Datacontroller::ReadShopItems(const nlohmann::json& parsed, std::vector<SaveShop>& items,
-                                   std::string& error) {
-  std::vector<SaveShop> read = items;
-  if (!parsed.is_array()) {
-    error = "expected an array, found " + std::string(parsed.type_name());
-    return false;
-  }
-  if (parsed.size() > read.size()) {
-    error = std::to_string(parsed.size()) + " items stored for a catalogue of " +
-            std::to_string(read.size());
-    return false;
-  }
-  for (std::size_t i = 0; i < parsed.size(); ++i) {
-    const auto& element = parsed[i];
-    if (element.is_null()) continue;
-    SaveShop item;
-    // Built in place: GCC 12 misreports "[" + ... + "]" here at -O3 once inlined.
-    std::string where = std::to_string(i);
-    where.insert(where.begin(), '[');
-    where.push_back(']');
-    if (!FromJson(element, item, error, where)) return false;
-    read[i] = item;
-  }
-  items = std::move(read);
-  return true;
-}
-
 bool Datacontroller::CheckStoredRecord(const std::string& key, const std::string& text,
                                        std::size_t shopSize, std::string& error) {
-  nlohmann::json parsed;
-  const bool isRecord =
-      key == DataParam::SAVEDATA || key == DataParam::SAVESHOP || key == DataParam::SAVEMOREGAME;
-  if (!isRecord) return true;
-  switch (ParseRecordText(text, parsed, error)) {
-    case StoredText::Empty:
-      return true;
-    case StoredText::Unreadable:
-      return false;
-    case StoredText::Read:
-      break;
-  }
+  // Read as loading reads it; a record that would lose anything on the way in is refused.
+  RecordReading reading;
   if (key == DataParam::SAVEDATA) {
     wrapple::SaveData record;
-    return FromJson(parsed, record, error);
-  }
-  if (key == DataParam::SAVEMOREGAME) {
+    reading = ReadSaveData(text, record, shopSize);
+  } else if (key == DataParam::SAVEMOREGAME) {
     SaveMoreGame record;
-    return FromJson(parsed, record, error);
+    reading = wrapple::ReadSaveMoreGame(text, record);
+  } else if (key == DataParam::SAVESHOP) {
+    std::vector<SaveShop> items = NewShopList(shopSize);
+    reading = ReadSaveShop(text, items);
+  } else if (key == DataParam::SAVEPROGRESS) {
+    SaveProgress record;
+    reading = ReadSaveProgress(text, record);
+  } else {
+    return true;  // keys without a record (the language) take any text
   }
-  std::vector<SaveShop> items(shopSize, SaveShop{1, false});
-  return ReadShopItems(parsed, items, error);
+  if (!reading.unreadable.empty()) {
+    error = reading.unreadable;
+    return false;
+  }
+  if (!reading.problems.empty()) {
+    error = reading.problems.front();
+    return false;
+  }
+  return true;
 }
 
 void Datacontroller::Awake() {
@@ -142,6 +112,7 @@ void Datacontroller::Awake() {
   url = urlAdroid;
   urlLevel = urlLevelAndroid;
   wwwLevel = WebRequest::Get(urlLevelAndroid);
+  wwwLevel->maxBodyBytes = kMaxCatalogueBytes;
 }
 
 void Datacontroller::Start() {
@@ -158,22 +129,14 @@ void Datacontroller::LoadAllData() {
   LoadData(store.GetString(DataParam::SAVEDATA));
   ReadSaveMoreGame(store.GetString(DataParam::SAVEMOREGAME));
   LoadShop(store.GetString(DataParam::SAVESHOP));
+  ReadProgress(store.GetString(DataParam::SAVEPROGRESS));
   DataParam::lastShowInter = DataParam::beginShowInter = engine().Now();
 }
 
-std::optional<nlohmann::json> Datacontroller::ParseStored(const char* key,
-                                                          const std::string& value) {
-  strDataLoadPref = value;
-  nlohmann::json parsed;
-  std::string error;
-  StoredText read = ParseRecordText(value, parsed, error);
-  if (read == StoredText::Empty) return std::nullopt;
-  if (!parsed.is_discarded()) jData = parsed;
-  if (read == StoredText::Unreadable) {
-    ReportUnreadable(key, error);
-    return std::nullopt;
-  }
-  return parsed;
+void Datacontroller::Took(const char* key, RecordReading reading) {
+  Report(key, reading);
+  if (reading.lossy()) notKept_.insert(key);
+  if (!reading.parsed.is_null()) jData = std::move(reading.parsed);
 }
 
 void Datacontroller::LoadData(const std::string& value) {
@@ -182,57 +145,57 @@ void Datacontroller::LoadData(const std::string& value) {
 }
 
 void Datacontroller::ReadPlayer(const std::string& value) {
-  auto parsed = ParseStored(DataParam::SAVEDATA, value);
-  if (!parsed) return;
-  wrapple::SaveData record;
-  std::string error;
-  if (FromJson(*parsed, record, error))
-    saveData = record;
-  else
-    ReportUnreadable(DataParam::SAVEDATA, error);
+  strDataLoadPref = value;
+  Took(DataParam::SAVEDATA, ReadSaveData(value, saveData, shopData.shopInfo.size()));
 }
 
 void Datacontroller::ReadSaveMoreGame(const std::string& value) {
   Debug::LogError(value);
-  auto parsed = ParseStored(DataParam::SAVEMOREGAME, value);
-  if (!parsed) return;
-  SaveMoreGame record;
-  std::string error;
-  if (FromJson(*parsed, record, error))
-    saveMoreGame = record;
-  else
-    ReportUnreadable(DataParam::SAVEMOREGAME, error);
+  strDataLoadPref = value;
+  Took(DataParam::SAVEMOREGAME, wrapple::ReadSaveMoreGame(value, saveMoreGame));
 }
 
 void Datacontroller::LoadShop(const std::string& value) {
-  saveShop.assign(shopData.shopInfo.size(), SaveShop{1, false});
+  saveShop = NewShopList(shopData.shopInfo.size());
   ReadShop(value);
 }
 
 void Datacontroller::ReadShop(const std::string& value) {
-  // Entries are replaced only once the whole stored array has been read, so a bad element
-  // leaves every entry at its default rather than a mix.
-  if (auto parsed = ParseStored(DataParam::SAVESHOP, value)) {
-    std::string error;
-    if (!ReadShopItems(*parsed, saveShop, error)) ReportUnreadable(DataParam::SAVESHOP, error);
-  }
-  if (!saveShop.empty()) saveShop[0].unlock = true;
+  strDataLoadPref = value;
+  Took(DataParam::SAVESHOP, ReadSaveShop(value, saveShop));
+}
+
+void Datacontroller::ReadProgress(const std::string& value) {
+  saveProgress = {};
+  Took(DataParam::SAVEPROGRESS, ReadSaveProgress(value, saveProgress));
 }
 
 void Datacontroller::SetSaveTemp() {
   tempsaveData = WriteRecord(saveData);
   tempsaveMoreGame = WriteRecord(saveMoreGame);
   tempsaveShop = WriteRecord(saveShop);
+  // One number per level of the catalogue in play; levels a longer catalogue once had keep
+  // theirs.
+  SaveProgress progress = saveProgress;
+  std::size_t levels = DataParam::createLevel.info.size();
+  if (progress.stars.size() < levels) progress.stars.resize(levels, 0);
+  tempsaveProgress = WriteRecord(progress);
 }
 
 void Datacontroller::SaveData() {
   SetSaveTemp();
   KeyValueStore& store = engine().store();
-  // One transaction for the three keys: a crash never leaves a mix of old and new records.
+  // One transaction for the four keys: a crash never leaves a mix of old and new records.
   store.SetString(DataParam::SAVEDATA, tempsaveData);
   store.SetString(DataParam::SAVEMOREGAME, tempsaveMoreGame);
   store.SetString(DataParam::SAVESHOP, tempsaveShop);
-  if (!store.Save()) Debug::LogError("=====Saving progress failed: " + store.LastError() + "=====");
+  store.SetString(DataParam::SAVEPROGRESS, tempsaveProgress);
+  // The store itself reports a failed save; the records stay staged for the next focus loss.
+  if (!store.Save()) return;
+  for (const std::string& key : notKept_)
+    Debug::LogError("=====Saved record " + key +
+                    " written again without what could not be read from it at start-up=====");
+  notKept_.clear();
 }
 
 void Datacontroller::RemoveAdsFunc() {

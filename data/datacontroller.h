@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ class Datacontroller : public Component {
   wrapple::SaveData saveData;
   std::vector<SaveShop> saveShop;
   SaveMoreGame saveMoreGame;
+  SaveProgress saveProgress;
   bool anUI = false;
 
   std::string url;
@@ -44,6 +46,7 @@ class Datacontroller : public Component {
   std::string tempsaveData;
   std::string tempsaveMoreGame;
   std::string tempsaveShop;
+  std::string tempsaveProgress;
 
   // Reads the configured values from the "Datacontroller" and "ShopData" configuration.
   void Configure(const nlohmann::json& values, const nlohmann::json& shop);
@@ -59,6 +62,8 @@ class Datacontroller : public Component {
   void LoadSaveMoreGame(const std::string& value) { ReadSaveMoreGame(value); }
   void LoadShop(const std::string& value);
   void ReadShop(const std::string& value);
+  // Stars and first meetings: what reads of a damaged record is kept, the rest starts afresh.
+  void ReadProgress(const std::string& value);
   void SetSaveTemp();
   void SaveData();
 
@@ -97,7 +102,8 @@ class Datacontroller : public Component {
   // The store's keys that hold the player's progress: the saved records, then the language
   // the player chose. Progress export and import carry exactly these.
   static const std::vector<std::string>& ProgressKeys();
-  // Whether the stored text of `key` reads as loading reads it; false with the reason.
+  // Whether the stored text of `key` reads whole as loading reads it (ReadSavedRecords in
+  // data/save_data.h); false with the first thing that would be lost.
   // `shopSize` is the hand-skin catalogue's length. Keys without a record (the language)
   // take any text.
   static bool CheckStoredRecord(const std::string& key, const std::string& text,
@@ -106,18 +112,12 @@ class Datacontroller : public Component {
   // configured one could not be used.
   static ShopData ReadShopCatalogue(const nlohmann::json& shop, std::string& error);
 
-  enum class StoredText { Empty, Unreadable, Read };
-  // Empty: nothing saved yet. Unreadable: `error` says why (`parsed` holds what parsed).
-  static StoredText ParseRecordText(const std::string& text, nlohmann::json& parsed,
-                                    std::string& error);
-  // The stored hand-skin array over `items` (one per catalogue entry): all of it or, with
-  // the reason in `error`, none of it, so a bad element never leaves a mix.
-  static bool ReadShopItems(const nlohmann::json& parsed, std::vector<SaveShop>& items,
-                            std::string& error);
-
  private:
-  // Parses a stored text; nullopt (and one error line) when it is present but unreadable.
-  std::optional<nlohmann::json> ParseStored(const char* key, const std::string& value);
+  // Logs what a reading lost and keeps its parsed value as the scratch value.
+  void Took(const char* key, RecordReading reading);
+  // Keys whose stored text held more than was read; the next save that lands says so.
+  std::set<std::string> notKept_;
+
   void StartMoreGameFetch();
 
   bool moreGameFetchEnded_ = false;

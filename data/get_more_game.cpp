@@ -4,59 +4,24 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_input.h"
+
 namespace wrapple {
 
 namespace {
 
 // The list needs three levels of nesting; far deeper is an attack on the parser's callers.
-constexpr std::size_t kMaxDepth = 16;
-
-// Counts nesting without building anything, so a body nested a million deep costs nothing.
-class DepthCheck : public nlohmann::json_sax<nlohmann::json> {
- public:
-  bool tooDeep = false;
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return Open(); }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return Close(); }
-  bool start_array(std::size_t) override { return Open(); }
-  bool end_array() override { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return false;
-  }
-
- private:
-  bool Open() {
-    tooDeep = ++depth_ > kMaxDepth;
-    return !tooDeep;
-  }
-  bool Close() {
-    --depth_;
-    return true;
-  }
-  std::size_t depth_ = 0;
-};
+constexpr int kMaxDepth = 16;
 
 // A downloaded body as a generic value: nullopt, with `error`, when it is not JSON or is
 // nested too deeply to be walked safely.
 std::optional<nlohmann::json> ParseDownloaded(const std::string& body, std::string& error) {
-  DepthCheck check;
-  const bool ok = nlohmann::json::sax_parse(body, &check);
-  if (check.tooDeep) {
-    error = "it is nested deeper than " + std::to_string(kMaxDepth) + " levels";
-    return std::nullopt;
-  }
-  if (!ok) {
-    error = "it is not JSON";
-    return std::nullopt;
-  }
-  return nlohmann::json::parse(body, nullptr, false);
+  JsonInputLimits limits;
+  limits.maxBytes = body.size();  // the download itself was held to its limit
+  limits.maxDepth = kMaxDepth;
+  auto parsed = ParseJsonInput(body, limits, error);
+  if (!parsed) error = error.rfind("not JSON", 0) == 0 ? "it is not JSON" : "it is " + error;
+  return parsed;
 }
 
 // Reads one member when present; false, with `error`, when it has another type.

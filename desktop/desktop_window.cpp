@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -130,6 +131,14 @@ Vector2 ToOutput(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
           static_cast<float>(y) * oh / std::max(wh, 1)};
 }
 
+// Window points per output pixel on each axis.
+Vector2 PointsPerPixel(SDL_Window* window, SDL_Renderer* renderer) {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  return {static_cast<float>(ww) / std::max(ow, 1), static_cast<float>(wh) / std::max(oh, 1)};
+}
+
 Vector2 FingerToOutput(SDL_Renderer* renderer, float nx, float ny) {
   int ow = 1, oh = 1;
   SDL_GetRendererOutputSize(renderer, &ow, &oh);
@@ -197,23 +206,56 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
     SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
     return GameArea::Fit(w, h);
   };
+  // While the game asks for it, a mouse drag runs on relative motion: the cursor is hidden and
+  // the drag goes on past the window's edge, from a position of our own.
+  bool relative = false;
+  Vector2 dragAt;  // output pixels
+  Vector2 mouseAt;
+  auto endRelative = [&] {
+    if (!relative) return;
+    relative = false;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    Application& app = engine.application();
+    if (app.cursorHome) {
+      GameArea area = areaNow();
+      Vector2 output{app.cursorHome->x + static_cast<float>(area.x),
+                     static_cast<float>(area.y + area.height) - app.cursorHome->y};
+      Vector2 scale = PointsPerPixel(impl_->window, impl_->renderer);
+      SDL_WarpMouseInWindow(impl_->window, static_cast<int>(std::lround(output.x * scale.x)),
+                            static_cast<int>(std::lround(output.y * scale.y)));
+    }
+  };
   while (running) {
     pointer.SetArea(areaNow());
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          if (event.button.button == SDL_BUTTON_LEFT)
-            pointer.Mouse(event.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
-                          ToOutput(impl_->window, impl_->renderer, event.button.x, event.button.y),
-                          event.button.which == SDL_TOUCH_MOUSEID);
+        case SDL_MOUSEBUTTONUP: {
+          if (event.button.button != SDL_BUTTON_LEFT) break;
+          bool up = event.type == SDL_MOUSEBUTTONUP;
+          Vector2 at =
+              relative ? dragAt
+                       : ToOutput(impl_->window, impl_->renderer, event.button.x, event.button.y);
+          mouseAt = at;
+          pointer.Mouse(up ? Kind::Up : Kind::Down, at, event.button.which == SDL_TOUCH_MOUSEID);
+          if (up && event.button.which != SDL_TOUCH_MOUSEID) endRelative();
           break;
-        case SDL_MOUSEMOTION:
-          pointer.Mouse(Kind::Move,
-                        ToOutput(impl_->window, impl_->renderer, event.motion.x, event.motion.y),
-                        event.motion.which == SDL_TOUCH_MOUSEID);
+        }
+        case SDL_MOUSEMOTION: {
+          Vector2 at;
+          if (relative) {
+            Vector2 scale = PointsPerPixel(impl_->window, impl_->renderer);
+            dragAt = dragAt + Vector2{static_cast<float>(event.motion.xrel) / scale.x,
+                                      static_cast<float>(event.motion.yrel) / scale.y};
+            at = dragAt;
+          } else {
+            at = ToOutput(impl_->window, impl_->renderer, event.motion.x, event.motion.y);
+          }
+          mouseAt = at;
+          pointer.Mouse(Kind::Move, at, event.motion.which == SDL_TOUCH_MOUSEID);
           break;
+        }
         case SDL_MOUSEWHEEL: {
           if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
           int x = 0, y = 0;
@@ -263,6 +305,7 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
               break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
               pointer.Cancel();
+              endRelative();
               engine.SetFocus(false);
               focused = false;
               updateBackground();
@@ -304,6 +347,11 @@ void DesktopWindow::Run(Engine& engine, std::function<void(bool)> onMinimised) {
     engine.application().screenWidth = std::max(area.width, 1);
     engine.application().screenHeight = std::max(area.height, 1);
     engine.Frame(dt);
+    // The game took the press as a drag of the hand: hold the mouse from here on.
+    if (!relative && engine.application().capturePointer && pointer.heldByMouse()) {
+      relative = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+      dragAt = mouseAt;
+    }
 
     frame.DrawInArea(area);
     SDL_RenderPresent(impl_->renderer);

@@ -305,8 +305,16 @@ void FrameRenderer::DrawUiItem(const UiDrawItem& item) {
 
 void FrameRenderer::DrawUiImage(const UiDrawItem& item) {
   float fill = std::clamp(item.fillAmount, 0.0f, 1.0f);
-  SDL_FRect dst{item.rect.x, static_cast<float>(height_) - item.rect.yMax(), item.rect.width * fill,
-                item.rect.height};
+  UiRect rect = item.rect;
+  if (item.preserveAspect && !item.sprite.empty() && rect.width > 0 && rect.height > 0) {
+    auto [w, h] = sprites_.NaturalSize(std::string(item.sprite));
+    if (w > 0 && h > 0) {
+      float s = std::min(rect.width / static_cast<float>(w), rect.height / static_cast<float>(h));
+      float fw = static_cast<float>(w) * s, fh = static_cast<float>(h) * s;
+      rect = {rect.x + (rect.width - fw) * 0.5f, rect.y + (rect.height - fh) * 0.5f, fw, fh};
+    }
+  }
+  SDL_FRect dst{rect.x, static_cast<float>(height_) - rect.yMax(), rect.width * fill, rect.height};
   if (dst.w <= 0 || dst.h <= 0) return;
   SDL_Color c = ToSdl(item.color);
   if (item.sprite.empty() && !item.texture) {
@@ -315,9 +323,8 @@ void FrameRenderer::DrawUiImage(const UiDrawItem& item) {
     return;
   }
   SpriteCache::Texture picture =
-      item.texture
-          ? sprites_.Get(*item.texture)
-          : sprites_.Get(std::string(item.sprite), item.rect.width, item.rect.height, item.shadow);
+      item.texture ? sprites_.Get(*item.texture)
+                   : sprites_.Get(std::string(item.sprite), rect.width, rect.height, item.shadow);
   SDL_Texture* texture = picture.texture;
   if (!texture) return;
   int tw = 0, th = 0;

@@ -28,6 +28,7 @@ class PointerRouter {
   // The window lost the pointer (focus went elsewhere): a held press ends where it was.
   void Cancel();
   bool held() const { return owner_ != Owner::None; }
+  bool heldByMouse() const { return owner_ == Owner::Mouse; }
 
  private:
   enum class Owner { None, Mouse, Finger };

@@ -36,6 +36,14 @@ struct AdReward {
 enum class BannerPosition { BottomCenter };
 enum class MRecPosition { Centered, BottomCenter };
 
+// Where the ads sit on the screen, in the UI's 1080x1920 design units: a banner across the
+// foot of the screen, and the medium rectangle at the centre (or at the foot). Screens that show
+// them keep these places clear of their own controls and text.
+struct AdSlots {
+  static constexpr float kBannerHeight = 150;
+  static constexpr Vector2 kMRecSize{300, 250};
+};
+
 // The notifications of one ad format. Not every format raises every one: only full-screen ads
 // are displayed, fail to display and are hidden; only the medium rectangle is clicked, expanded
 // and collapsed; only a rewarded ad grants a reward.

@@ -8,31 +8,27 @@
 
 #include "engine/check.h"
 #include "engine/engine.h"
+#include "engine/json_input.h"
+#include "engine/net/address.h"
 
 extern char** environ;
 
 namespace wrapple {
 
 bool Application::IsOpenableUrl(const std::string& url) {
-  auto startsWith = [&](const char* prefix) {
-    std::string p(prefix);
-    if (url.size() <= p.size()) return false;
-    for (std::size_t i = 0; i < p.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-    return true;
-  };
-  if (!startsWith("http://") && !startsWith("https://")) return false;
-  for (unsigned char ch : url)
-    if (ch < 0x21 || ch == 0x7f) return false;  // no blanks or control characters
-  return true;
+  return AddressProblem(url).empty();
 }
 
 bool Application::OpenURL(const std::string& url) {
-  WRAPPLE_BAD_DATA_IF(!IsOpenableUrl(url), Warning,
-                      "Refused to open the address '" + url + "': only http and https are opened",
+  const std::string problem = AddressProblem(url);
+  WRAPPLE_BAD_DATA_IF(!problem.empty(), Warning,
+                      "Refused to open the address '" + PrintableText(url) + "': " + problem,
                       false);
   if (Engine* e = Engine::CurrentOrNull()) e->Trace("open_url", {{"url", url}});
-  return urlOpener_ ? urlOpener_(url) : false;
+  const bool opened = urlOpener_ ? urlOpener_(url) : false;
+  WRAPPLE_BAD_DATA_IF(!opened && urlOpener_, Warning,
+                      "Could not open the address '" + PrintableText(url) + "'", false);
+  return opened;
 }
 
 void Application::HapticPulse() {

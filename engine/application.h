@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/math.h"
 
 namespace wrapple {
 
@@ -21,6 +24,12 @@ class Application {
   std::vector<std::string> preferredLocales;
   // This game's application identifier in the stores ("com.example.game").
   std::string identifier;
+  // The game follows a drag by the pointer's travel, not its place: while this is set during a
+  // mouse press, the backend hides the cursor and holds the mouse (relative motion), so the
+  // window's edge never stops the drag. When the press ends the cursor comes back at
+  // `cursorHome` (screen pixels, origin bottom-left), if the game gave one.
+  bool capturePointer = false;
+  std::optional<Vector2> cursorHome;
 
   bool internetReachable() const { return online_; }
 

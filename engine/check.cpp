@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace wrapple::detail {
 
@@ -14,11 +14,11 @@ void AssertFailed(const char* condition, const char* message, const char* file, 
 }
 
 void ReportBadData(LogLevel level, const std::string& text, const char* file, int line) {
-  Engine* engine = Engine::CurrentOrNull();
+  Logger* logger = Logger::Current();
   // A logger switched off says nothing, not even where.
-  if (engine && !engine->logger().enabled()) return;
+  if (logger && !logger->enabled()) return;
   std::fprintf(stderr, "%s:%d: %s\n", file, line, text.c_str());
-  if (engine) engine->logger().Write(level, text);
+  if (logger) logger->Write(level, text);
 }
 
 }  // namespace wrapple::detail

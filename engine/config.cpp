@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "engine/check.h"
+#include "engine/json_input.h"
 #include "engine/log.h"
 
 namespace wrapple {
@@ -15,16 +18,27 @@ void Config::Load(const std::vector<std::string>& contentRoots) {
     if (!std::filesystem::is_directory(dir, ec)) continue;
     for (auto& entry : std::filesystem::directory_iterator(dir, ec)) {
       if (entry.path().extension() != ".json") continue;
-      std::ifstream in(entry.path());
-      nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
-      if (parsed.is_discarded() || !parsed.is_object()) {
-        Debug::LogError("Configuration file " + entry.path().string() +
-                        " is not a JSON object; its values are ignored");
-        continue;
-      }
-      Merge({{entry.path().stem().string(), parsed}});
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      LoadText(entry.path().stem().string(), text.str(), entry.path().string());
     }
   }
+}
+
+bool Config::LoadText(const std::string& component, std::string_view text,
+                      const std::string& fileName) {
+  std::string error;
+  auto parsed = ParseJsonInput(text, {}, error);
+  WRAPPLE_BAD_DATA_IF(
+      !parsed, Error,
+      "Configuration file " + fileName + " cannot be used (" + error + "); its values are ignored",
+      false);
+  WRAPPLE_BAD_DATA_IF(
+      !parsed->is_object(), Error,
+      "Configuration file " + fileName + " is not a JSON object; its values are ignored", false);
+  Merge({{component, std::move(*parsed)}});
+  return true;
 }
 
 void Config::Merge(const nlohmann::json& overrides) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wrapple {
@@ -12,6 +13,9 @@ class Config {
  public:
   // Reads every <Name>.json under <root>/config, later roots first so that earlier ones win.
   void Load(const std::vector<std::string>& contentRoots);
+  // Takes one component's file text; false (and a log line naming `fileName`) when it is not a
+  // JSON object within the limits of outside input.
+  bool LoadText(const std::string& component, std::string_view text, const std::string& fileName);
   // Member-wise override of the named components' values.
   void Merge(const nlohmann::json& overrides);
 

@@ -16,17 +16,24 @@ Engine::Engine(EngineOptions options)
       random_(options_.seed),
       trace_(options_.trace) {
   g_current = this;
-  resources_.SetRoots(options_.contentRoots);
-  config_.Load(options_.contentRoots);
-  if (!options_.storePath.empty() && !store_.Open(options_.storePath))
-    logger_.Write(LogLevel::Error,
-                  "Store could not be opened, progress will not be kept: " + store_.LastError());
-  store_.SetWriteListener([this](const std::string& key, const std::string& value) {
-    Trace("store", {{"key", key}, {"value", value}});
-  });
+  Logger::SetCurrent(&logger_);
+  // Sinks first, so that nothing start-up reports is lost.
+  for (auto& sink : options_.logSinks) logger_.AddSink(sink);
   logger_.AddSink([this](LogLevel level, const std::string& text) {
     Trace("log", {{"level", LogLevelName(level)}, {"text", text}});
   });
+  resources_.SetRoots(options_.contentRoots);
+  config_.Load(options_.contentRoots);
+  store_.SetWriteListener([this](const std::string& key, const std::string& value) {
+    Trace("store", {{"key", key}, {"value", value}});
+  });
+  // Progress that cannot be kept is always said, whatever the debug switch.
+  store_.SetErrorListener([this](const std::string& op, const std::string& error) {
+    logger_.WriteAlways(LogLevel::Error, (op == "open" ? "Store: " : "Saving progress: ") + error);
+    Trace("store_error", {{"op", op}, {"path", store_.path()}, {"error", error}});
+  });
+  store_.SetClock([this] { return wallClock_.Now(time_.unscaledTime); });
+  if (!options_.storePath.empty()) store_.Open(options_.storePath);
   application_.SetOnlineListener([this](bool online) { http_->SetOnline(online); });
   scenes_.push_back(std::make_unique<Scene>(Scene{""}));
   activeScene_ = scenes_.back().get();
@@ -48,6 +55,7 @@ Engine::~Engine() {
   systemSlots_.clear();
   http_.reset();
   if (g_current == this) g_current = nullptr;
+  if (Logger::Current() == &logger_) Logger::SetCurrent(nullptr);
 }
 
 Engine& Engine::Current() {

@@ -51,6 +51,8 @@ struct EngineOptions {
   double wallClockStart = -1;  // < 0: the system clock
   std::uint64_t seed = 1;
   TraceSink* trace = nullptr;
+  // Where log lines go besides the trace, attached before anything at start-up can log.
+  std::vector<Logger::Sink> logSinks;
   // Decodes downloaded pictures; none: every downloaded picture fails to decode.
   std::shared_ptr<const ImageDecoder> imageDecoder;
 };

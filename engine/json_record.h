@@ -133,4 +133,141 @@ bool FromJson(const J& j, T& out, std::string& error, const std::string& where =
   }
 }
 
+// Reads what it can of `j` into `out`, member by member, for texts that must lose as little as
+// possible (the saved records). A member that cannot be read keeps the value `out` had and adds
+// a line to `problems`; the others are read. Integers out of range take the nearest value in
+// range, an integral number written as a float (20.0) reads as that integer, an element of a
+// list that cannot be read is left out, and members the record does not have are reported
+// (they are not kept when the record is written again).
+template <class T, class J>
+void ReadMembers(const J& j, T& out, std::vector<std::string>& problems,
+                 const std::string& where = "");
+
+namespace detail {
+
+inline std::string MemberPath(const std::string& where, const char* name) {
+  return where.empty() ? std::string(name) : where + "." + name;
+}
+
+inline std::string ValueName(const std::string& where) {
+  return where.empty() ? std::string("value") : where;
+}
+
+// Reads one plain value; false (and a problem) when it keeps its old value.
+template <class T, class J>
+bool ReadPlain(const J& j, T& out, std::vector<std::string>& problems, const std::string& where) {
+  auto fail = [&](const char* expected) {
+    problems.push_back(ValueName(where) + ": expected " + expected + ", found " + j.type_name());
+    return false;
+  };
+  if constexpr (std::is_same_v<T, bool>) {
+    if (!j.is_boolean()) return fail("true or false");
+    out = j.template get<bool>();
+    return true;
+  } else if constexpr (std::is_integral_v<T>) {
+    using Limits = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+      auto v = j.template get<std::uint64_t>();
+      if (v > static_cast<std::uint64_t>(Limits::max())) {
+        problems.push_back(ValueName(where) + ": " + std::to_string(v) + " is too large, read as " +
+                           std::to_string(Limits::max()));
+        out = Limits::max();
+        return true;
+      }
+      out = static_cast<T>(v);
+      return true;
+    }
+    if (j.is_number_integer()) {
+      auto v = j.template get<std::int64_t>();
+      if (v < static_cast<std::int64_t>(Limits::min()) ||
+          v > static_cast<std::int64_t>(Limits::max())) {
+        T nearest = v < 0 ? Limits::min() : Limits::max();
+        problems.push_back(ValueName(where) + ": " + std::to_string(v) +
+                           " is out of range, read as " + std::to_string(nearest));
+        out = nearest;
+        return true;
+      }
+      out = static_cast<T>(v);
+      return true;
+    }
+    if (j.is_number_float()) {
+      double v = j.template get<double>();
+      // Only whole numbers within range: anything else has no integer it clearly means.
+      if (v == v && v >= static_cast<double>(Limits::min()) &&
+          v <= static_cast<double>(Limits::max()) && static_cast<double>(static_cast<T>(v)) == v) {
+        out = static_cast<T>(v);
+        return true;
+      }
+      return fail("a whole number in range");
+    }
+    return fail("integer");
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!j.is_number()) return fail("number");
+    out = j.template get<T>();
+    return true;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!j.is_string()) return fail("string");
+    out = j.template get<std::string>();
+    return true;
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON mapping for this field type");
+  }
+}
+
+}  // namespace detail
+
+template <class T, class J>
+void ReadMembers(const J& j, T& out, std::vector<std::string>& problems, const std::string& where) {
+  if constexpr (IsRecord<T>::value) {
+    if (!j.is_object()) {
+      problems.push_back(detail::ValueName(where) + ": expected object, found " + j.type_name());
+      return;
+    }
+    std::apply(
+        [&](auto&... f) {
+          (
+              [&] {
+                auto it = j.find(f.name);
+                if (it != j.end())
+                  ReadMembers(*it, out.*(f.member), problems, detail::MemberPath(where, f.name));
+              }(),
+              ...);
+        },
+        RecordFields<T>::fields);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      std::apply([&](auto&... f) { ((known = known || it.key() == f.name), ...); },
+                 RecordFields<T>::fields);
+      if (!known)
+        problems.push_back(detail::MemberPath(where, it.key().c_str()) +
+                           ": not a member of this record, not kept");
+    }
+  } else if constexpr (IsVector<T>::value) {
+    if (!j.is_array()) {
+      problems.push_back(detail::ValueName(where) + ": expected array, found " + j.type_name());
+      return;
+    }
+    T read;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      using Item = typename T::value_type;
+      Item item{};
+      std::string at = std::to_string(i);
+      at.insert(0, where + "[");
+      at.push_back(']');
+      if constexpr (IsRecord<Item>::value || IsVector<Item>::value) {
+        ReadMembers(j[i], item, problems, at);
+        read.push_back(std::move(item));
+      } else if (detail::ReadPlain(j[i], item, problems, at)) {
+        read.push_back(std::move(item));
+      } else {
+        problems.back() += ", left out";
+      }
+    }
+    out = std::move(read);
+  } else {
+    T value = out;
+    if (detail::ReadPlain(j, value, problems, where)) out = value;
+  }
+}
+
 }  // namespace wrapple

@@ -1,7 +1,5 @@
 #include "engine/log.h"
 
-#include "engine/engine.h"
-
 namespace wrapple {
 
 const char* LogLevelName(LogLevel level) {
@@ -16,15 +14,31 @@ const char* LogLevelName(LogLevel level) {
   return "info";
 }
 
+namespace {
+Logger* g_current = nullptr;
+}  // namespace
+
 void Logger::Write(LogLevel level, const std::string& text) const {
   if (!enabled_) return;
+  WriteAlways(level, text);
+}
+
+void Logger::WriteAlways(LogLevel level, const std::string& text) const {
   for (auto& sink : sinks_) sink(level, text);
+}
+
+Logger* Logger::Current() {
+  return g_current;
+}
+
+void Logger::SetCurrent(Logger* logger) {
+  g_current = logger;
 }
 
 namespace Debug {
 namespace {
 void Write(LogLevel level, const std::string& text) {
-  if (Engine* e = Engine::CurrentOrNull()) e->logger().Write(level, text);
+  if (Logger* logger = Logger::Current()) logger->Write(level, text);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/culture.h"
 #include "engine/engine.h"
+#include "engine/json_input.h"
 
 namespace wrapple {
 
@@ -40,12 +41,13 @@ void CreateJsonForLevel::Load() {
   if (IsEmptyCatalogueText(tempCreateLevel)) return;
   wrapple::CreateLevel read;
   std::string error;
-  nlohmann::json parsed = nlohmann::json::parse(tempCreateLevel, nullptr, false);
-  if (!parsed.is_discarded() && FromJson(parsed, read, error))
+  JsonInputLimits limits;
+  limits.maxBytes = kMaxCatalogueBytes;
+  auto parsed = ParseJsonInput(tempCreateLevel, limits, error);
+  if (parsed && FromJson(*parsed, read, error))
     createLevel = std::move(read);
   else
-    Debug::LogError("=====TextAsset/Level cannot be read: " +
-                    (error.empty() ? std::string("not JSON") : error) + "=====");
+    Debug::LogError("=====TextAsset/Level cannot be read: " + error + "=====");
 }
 
 void CreateJsonForLevel::CreateLevel() {

@@ -12,24 +12,30 @@
 #include "engine/localization/localize.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/particle_effect.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/char_controller.h"
 #include "game/level_manager.h"
+#include "game/lose_flash.h"
 #include "game/obstacles.h"
 #include "game/result_panel.h"
 #include "hand/hand_control.h"
+#include "hand/rope.h"
 #include "ui/later_popups.h"
 #include "ui/menu_controller.h"
 #include "ui/music_controller.h"
+#include "ui/new_thing_card.h"
+#include "ui/pause_panel.h"
 #include "ui/small_components.h"
 #include "ui/warning_internet_panel.h"
 
 namespace wrapple {
 
 Ref<GameController> GameController::instance;
+int GameController::missingLevelsSkipped = 0;
 
 int GameController::ScreenClass(int width, int height) {
   float r = static_cast<float>(width) / static_cast<float>(height);
@@ -66,16 +72,17 @@ void GameController::Awake() {
 
 void GameController::OnDragSurfacePressed() {
   Datacontroller* data = Datacontroller::instance.get();
-  if (!_levelmanager || !data) return;
-  auto hide = [](GameObject* object) {
-    if (object) object->SetActive(false);
-  };
-  if (data->saveData.tut <= 2) {
-    hide(_levelmanager->hint ? &_levelmanager->hint->gameObject() : nullptr);
-    hide(_levelmanager->tut);
-  } else if (btnHint && !btnHint->interactable) {
-    hide(_levelmanager->hint ? &_levelmanager->hint->gameObject() : nullptr);
-  }
+  if (!_levelmanager || !data || data->saveData.tut <= 2) return;
+  if (btnHint && !btnHint->interactable && _levelmanager->hint)
+    _levelmanager->hint->gameObject().SetActive(false);
+}
+
+void GameController::OnDragSurfaceDragged(Vector2 travel) {
+  Datacontroller* data = Datacontroller::instance.get();
+  if (!_levelmanager || !data || data->saveData.tut > 2 || travel.magnitude() <= kTutorialDrag)
+    return;
+  if (_levelmanager->hint) _levelmanager->hint->gameObject().SetActive(false);
+  if (_levelmanager->tut) _levelmanager->tut->SetActive(false);
 }
 
 void GameController::ThankForRating() {
@@ -149,6 +156,7 @@ void GameController::Start() {
   SetHand();
   ShowShopPanel();
   if (btnShop) btnShop->SetActive(true);
+  ShowNewThingCards();
   DataParam::typeScreen = typeScreen;
   Debug::Log("type screen:" + std::to_string(typeScreen));
   AnUI();
@@ -162,7 +170,7 @@ void GameController::Loadlevel() {
   int length = CatalogueLength();
   Debug::Log(std::to_string(length - 1) + "  " + std::to_string(save.currentLevel) + "  " +
              std::to_string(save.hightestLevel));
-  if (save.currentLevel > length - 1) {
+  if (save.currentLevel > length - 1 || save.currentLevel < 0) {
     Debug::Log("ve 0");
     save.currentLevel = 0;
   }
@@ -184,6 +192,7 @@ void GameController::Loadlevel() {
         if (GameController* game = self.get()) game->SetLevelText();
       });
     }
+    missingLevelsSkipped = 0;
     _levelmanager->OnStart();
     return;
   }
@@ -192,6 +201,14 @@ void GameController::Loadlevel() {
   if (length == 0) {
     // Nothing to play at all: stay on an empty scene rather than reload it forever.
     Debug::LogError("=====The level catalogue is empty=====");
+    return;
+  }
+  // A catalogue whose every template is missing or refused would skip forever: after one pass
+  // through it the player goes back to the menu instead.
+  if (++missingLevelsSkipped > length) {
+    missingLevelsSkipped = 0;
+    Debug::LogError("=====No level of the catalogue can be loaded, back to the menu=====");
+    engine().LoadScene(kMenuScene);
     return;
   }
   if (save.currentLevel == save.hightestLevel && save.currentLevel < length) ++save.hightestLevel;
@@ -226,7 +243,50 @@ int GameController::CheckScreen() {
 
 bool GameController::CheckPanelActive() const {
   auto open = [](const PopUpProperties* p) { return p && p->gameObject().activeSelf(); };
-  return open(warningInternetPanel) || open(introPanel) || open(ratePanel) || open(shopPanel);
+  return open(warningInternetPanel) || open(introPanel) || open(ratePanel) || open(shopPanel) ||
+         HoldsTheLevel();
+}
+
+bool GameController::HoldsTheLevel() const {
+  auto open = [](const PopUpProperties* p) { return p && p->gameObject().activeSelf(); };
+  return open(pausePanel) || open(newThingCard);
+}
+
+void GameController::ShowNewThingCards() {
+  if (!DataParam::newThingCards || !_levelmanager) return;
+  std::vector<std::string> fresh = NewThingCard::NotSeen(_levelmanager->KindsInLevel());
+  if (!fresh.empty()) ShowNewThingCardsFor(std::move(fresh));
+}
+
+void GameController::ShowNewThingCardsFor(std::vector<std::string> kinds) {
+  if (auto* card = Create(newThingCard, "NewThingCard_0")) card->Show(std::move(kinds));
+}
+
+void GameController::BtnPause() {
+  // Only while the level is played: not over a result, nor twice.
+  if (!_levelmanager || _levelmanager->_stateLevel != Statelevel::begin || CheckPanelActive())
+    return;
+  if (_musiccontrol) _musiccontrol->SoundClickButton();
+  PausePanel* pause = Create(pausePanel, "PausePanel_0");
+  if (!pause) return;
+  if (!pause->onRestart) {
+    pause->onRestart = [this] { BtnReplay(); };
+    pause->onLevels = [this] { BtnBackSelectLV(); };
+    pause->onSetting = [this] {
+      if (_musiccontrol) _musiccontrol->SoundClickButton();
+      ShowSettingPanel();
+    };
+  }
+  pause->OpenMe();
+  EventController::FOLLOW_BUTTON_GAMEPLAY("pause");
+}
+
+void GameController::ShowScreenAds() {
+  AdsController::HideNativeAds();
+  if (_datacontrol && _datacontrol->saveData.removeAds)
+    AdsController::HideBanner();
+  else
+    AdsController::ShowBanner();
 }
 
 bool GameController::CheckResultPanel() const {
@@ -359,6 +419,12 @@ void GameController::BtnBackSelectLV() {
 
 void GameController::OnBackKey() {
   if (loadingPanel && loadingPanel->activeSelf()) return;  // already on the way back
+  // In play the back key pauses, as the pause button does; the popup's ways on are the
+  // player's choice. Once the level is decided it goes back to the grid.
+  if (_levelmanager && _levelmanager->_stateLevel == Statelevel::begin) {
+    BtnPause();
+    return;
+  }
   BtnBackSelectLV();
 }
 
@@ -390,13 +456,34 @@ void GameController::ShowInterIf() {
 
 // ---- L. losing
 
-void GameController::LoseFunc(ObjectLose* _loseObj, Vector3 pointEffect) {
+void GameController::LoseFunc(ObjectLose* _loseObj, Vector3 pointEffect, bool byArm) {
   DataParam::isDrag = true;
   if (_musiccontrol) _musiccontrol->SoundTouchLoseObj();
   SetEf_Ex({pointEffect.x, pointEffect.y});
   _loseObjectTemp = _loseObj;
+  if (_levelmanager && !_levelmanager->loseCause.known) {
+    LoseCause& cause = _levelmanager->loseCause;
+    cause.known = true;
+    cause.kind = _loseObj ? _loseObj->CauseKind() : TypeObj::Normal;
+    cause.byArm = byArm;
+    // The arm stays as it was hit and the spot that touched flashes red, so the player sees
+    // what went wrong.
+    _levelmanager->HoldArm();
+    HandControl* hand =
+        _levelmanager->charController ? _levelmanager->charController->hand : nullptr;
+    if (loseFlash)
+      loseFlash->Flash(pointEffect, !byArm && hand ? hand->spHand : nullptr,
+                       byArm && hand ? hand->_ropeEntity : nullptr);
+  }
   if (_levelmanager) _levelmanager->CheckState(1);
   if (_loseObjectTemp) _loseObjectTemp->OnLose();
+}
+
+void GameController::BurstAt(Vector3 point) {
+  if (!goalBurst) return;
+  goalBurst->transform().SetPosition({point.x, point.y, goalBurst->transform().position().z});
+  goalBurst->gameObject().SetActive(true);
+  goalBurst->Play();
 }
 
 void GameController::SetEf_Ex(Vector2 other) {

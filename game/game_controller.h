@@ -17,9 +17,13 @@ class Datacontroller;
 class Graphic;
 class Image;
 class LevelManager;
+class LoseFlash;
 class Material;
 class MusicController;
+class NewThingCard;
 class ObjectLose;
+class ParticleEffect;
+class PausePanel;
 class ResultPanel;
 class Text;
 class TextNeedTranslate;
@@ -30,6 +34,8 @@ class TextNeedTranslate;
 class GameController : public UIProperties, public DragSurfaceListener {
  public:
   static Ref<GameController> instance;
+  // Missing or refused level templates skipped in a row, across the game scene's reloads.
+  static int missingLevelsSkipped;
 
   GameObject* levelThanksText = nullptr;
   std::vector<const Material*> mats;
@@ -63,6 +69,14 @@ class GameController : public UIProperties, public DragSurfaceListener {
   bool isClickReplay = false;
   bool isClickNext = false;
   ObjectLose* _loseObjectTemp = nullptr;
+  // Where a deadly touch landed: a red flash on the hand or the arm.
+  LoseFlash* loseFlash = nullptr;
+  // A small burst where the hand reaches a goal.
+  ParticleEffect* goalBurst = nullptr;
+  GameObject* btnPause = nullptr;
+  PausePanel* pausePanel = nullptr;
+  // Introduces each kind of goal and hazard the first time a level brings it.
+  NewThingCard* newThingCard = nullptr;
 
   void Awake() override;
   void Start() override;
@@ -77,15 +91,27 @@ class GameController : public UIProperties, public DragSurfaceListener {
   void BtnNext();
   void BtnReplay();
   void BtnBackSelectLV();
-  // Back to the level grid, as the result popup's button goes (pacing gate included), once.
+  // In play: the pause popup. Once the level is decided: back to the level grid, as the
+  // result popup's button goes (pacing gate included), once.
   void OnBackKey() override;
   void BtnShop();
   void BtnAnUI();
   void ShowInterIf();
-  void LoseFunc(ObjectLose* _loseObj, Vector3 pointEffect);
-  // A press on the drag surface hides the hint line: in the tutorial with its pointer, later
-  // only a hint bought with the button.
+  // `byArm`: the arm swept the deadly object; otherwise the hand touched it.
+  void LoseFunc(ObjectLose* _loseObj, Vector3 pointEffect, bool byArm = false);
+  void BurstAt(Vector3 point);
+  // The pause button: the level stands still under the pause popup until it closes.
+  void BtnPause();
+  // Whether the level is held still for the player: paused, or a first-meeting card is up.
+  bool HoldsTheLevel() const;
+  // The first-meeting cards of these kinds, one after the other, over the level.
+  void ShowNewThingCardsFor(std::vector<std::string> kinds);
+  // A press on the drag surface hides a hint bought with the button. The tutorial's hint line
+  // and pointer go only once the finger really drags: a tap leaves the new player their guide.
   void OnDragSurfacePressed() override;
+  void OnDragSurfaceDragged(Vector2 travel) override;
+  // World units of finger travel that count as a drag rather than a tap.
+  static constexpr float kTutorialDrag = 0.3f;
   void ThankForRating() override;
   // The warning paused the pendulums when it opened; they swing again.
   void OnWarningInternetClosed() override;
@@ -97,6 +123,8 @@ class GameController : public UIProperties, public DragSurfaceListener {
   int CheckScreen();
   void Vibrate();
   void SetHand() override;
+  // The game scene's ads after a popup that moved them: the banner, no medium rectangle.
+  void ShowScreenAds() override;
   void FirstOpenWin();
   void FirstOpenLose();
   void Loadlevel();
@@ -115,6 +143,8 @@ class GameController : public UIProperties, public DragSurfaceListener {
   void SendFlowFirstOpen(const std::string& what);
   // Hint or skip without a network: the warning opens and the pendulums pause.
   void WarnOffline();
+  // Before the first frame of play: a card for each kind of the level not met before.
+  void ShowNewThingCards();
   bool started_ = false;
   std::uint64_t languageListener_ = 0;
 };

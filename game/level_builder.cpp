@@ -15,6 +15,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/level_looks.h"
 #include "game/level_schema.h"
 #include "game/map_properties.h"
 
@@ -27,6 +28,7 @@ constexpr Color kCrateColor{0.72f, 0.5f, 0.27f, 1};
 constexpr Color kOutlineColor{1, 0.92f, 0.25f, 1};
 constexpr Color kHazardColor{0.42f, 0.44f, 0.5f, 1};
 constexpr Color kLaserColor{1, 0.18f, 0.12f, 0.95f};
+constexpr Color kLaserWarningColor{1, 0.45f, 0.4f, 0.55f};
 constexpr Color kRodColor{0.3f, 0.3f, 0.34f, 1};
 constexpr Color kHintColor{1, 1, 1, 0.75f};
 constexpr float kOutlineMargin = 0.08f;    // world units around a crate
@@ -251,6 +253,13 @@ class Builder {
     GameObject* sp = engine_.CreateGameObject("sp", &g->transform());
     if (!art.empty()) {
       Picture(*sp, art, PictureSize(o, kDeadlyPointSize), kOrderHazard);
+      if (kind == kKindTrapDisplay) {
+        GameObject* shimmer = engine_.CreateGameObject("shimmer", &g->transform());
+        SpriteRenderer* faint =
+            Picture(*shimmer, art, PictureSize(o, kDeadlyPointSize), kOrderHazard);
+        faint->color.a = 0;
+        shimmer->AddComponent<Shimmer>()->picture = faint;
+      }
     } else {
       sp->AddComponent<MeshFilter>()->sharedMesh = ShapeMesh(o, 0);
       auto* look = sp->AddComponent<MeshRenderer>();
@@ -267,8 +276,8 @@ class Builder {
     return root_->transform().TransformPoint(local);
   }
 
-  LineRenderer* Line(GameObject& owner, Color color, float width) {
-    GameObject* g = engine_.CreateGameObject("line", &owner.transform());
+  LineRenderer* Line(GameObject& owner, Color color, float width, const char* name = "line") {
+    GameObject* g = engine_.CreateGameObject(name, &owner.transform());
     auto* line = g->AddComponent<LineRenderer>();
     line->color = color;
     line->width = width;
@@ -279,9 +288,14 @@ class Builder {
   // A laser's beam runs between its two waypoints, as wide as the drawn shape is thin.
   void BuildBeam(GameObject& g, const MapObject& o) {
     Vector2 size = PictureSize(o, kDeadlyPointSize);
-    LineRenderer* beam = Line(g, kLaserColor, std::max(0.04f, std::min(size.x, size.y)));
+    float width = std::max(0.04f, std::min(size.x, size.y));
+    LineRenderer* beam = Line(g, kLaserColor, width);
     Vector3 a = WaypointPosition(o, "pointMoves0"), b = WaypointPosition(o, "pointMoves1");
     beam->SetPositions({{a.x, a.y, -0.001f}, {b.x, b.y, -0.001f}});
+    // What a blinking beam flickers with before it comes on; it catches nothing.
+    LineRenderer* warning = Line(g, kLaserWarningColor, width * 0.6f, "warning");
+    warning->SetPositions({{a.x, a.y, -0.001f}, {b.x, b.y, -0.001f}});
+    warning->SetEnabled(false);
   }
 
   // A stretching box hangs from its fixed end (myBoxOrigin) and reaches to the moving head.

@@ -12,7 +12,9 @@
 #include <set>
 #include <sstream>
 
+#include "data/create_level.h"
 #include "engine/engine.h"
+#include "engine/json_input.h"
 #include "game/level_map_check.h"
 #include "game/level_reach.h"
 #include "game/level_schema.h"
@@ -185,9 +187,12 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 // The prefab numbers of the catalogue's entries, in play order; empty with an error on failure.
 std::vector<int> ReadCatalogue(const std::string& text, const std::string& file,
                                std::vector<std::string>& errors) {
-  auto root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object() || !root.contains("info") ||
-      !root["info"].is_array()) {
+  std::string why;
+  JsonInputLimits limits;
+  limits.maxBytes = kMaxCatalogueBytes;
+  auto parsed = ParseJsonInput(text, limits, why);
+  nlohmann::json root = parsed ? std::move(*parsed) : nlohmann::json();
+  if (!root.is_object() || !root.contains("info") || !root["info"].is_array()) {
     errors.push_back(file + ": not a level list; expected {\"version\": ..., \"info\": [...]}");
     return {};
   }

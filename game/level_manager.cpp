@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/time.h"
 #include "engine/ui/button.h"
 #include "game/char_controller.h"
 #include "game/game_controller.h"
@@ -49,13 +50,56 @@ void LevelManager::OnStart() {
   }
 }
 
+std::string LoseCause::Term() const {
+  if (fewGoals) return "losecause_fewgoals";
+  return std::string("losecause_") + ObjectLose::KindName(kind) + (byArm ? "_arm" : "_hand");
+}
+
+int LevelManager::StarsFor(int bends, int par) {
+  if (par < 0 || bends <= par) return 3;
+  return bends <= par + 2 ? 2 : 1;
+}
+
+std::vector<std::string> LevelManager::KindsInLevel() const {
+  std::vector<std::string> kinds;
+  auto add = [&](const std::string& kind) {
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+  };
+  if (boxWin)
+    for (Transform* goal : boxWin->transform().children())
+      for (const char* tag : {"WinObj", "WinObj2", "WinObj3"})
+        if (goal->gameObject().CompareTag(tag)) add(tag);
+  for (ObjectLose* o : objectLose)
+    if (o && o->gameObject().activeInHierarchy()) add(ObjectLose::KindName(o->CauseKind()));
+  for (ObjectShot* s : objectShot)
+    if (s && s->objectLost) add(ObjectLose::KindName(TypeObj::Shot));
+  return kinds;
+}
+
+void LevelManager::HoldArm() {
+  if (charController && charController->hand && charController->hand->_ropeEntity)
+    charController->hand->_ropeEntity->HoldPose();
+}
+
 void LevelManager::ConnectArm(RopeBase& arm) {
-  arm.onPiecesChanged = [this](GameObject* piece) { SetLstPiece(piece); };
+  arm.onPiecesChanged = [this](GameObject* piece) {
+    SetLstPiece(piece);
+    if (piece) TickBend();
+  };
   // A sweep is told to whichever game controller runs, as a touch of the hand is.
   arm.onSweptDeadly = [](GameObject& deadly, Vector3 point) {
     if (GameController* game = GameController::instance.get())
-      game->LoseFunc(deadly.GetComponent<ObjectLose>(), point);
+      game->LoseFunc(deadly.GetComponent<ObjectLose>(), point, true);
   };
+}
+
+void LevelManager::TickBend() {
+  // Only bends the player makes: none while the arm winds in or after the level is decided.
+  if (DataParam::isDrag || !_musiccontrol) return;
+  int frame = static_cast<int>(Time::frameCount());
+  if (frame == lastTickFrame_) return;
+  lastTickFrame_ = frame;
+  _musiccontrol->SoundBend();
 }
 
 bool LevelManager::ResultShowing() const {
@@ -70,6 +114,7 @@ void LevelManager::OnLetGoWithCatch() {
 }
 
 void LevelManager::OnReturnBegins() {
+  bendsAtLetGo = BendCount();
   if (charController) charController->PlayCloseIdea();
 }
 
@@ -78,6 +123,7 @@ void LevelManager::OnHome(int caught) {
     CheckState(2);
     return;
   }
+  if (!loseCause.known) loseCause = {true, true, TypeObj::Normal, false, caught, countObjectWin};
   if (!finishLose_) {
     finishLose_ = std::make_shared<ObjectLose>();
     finishLose_->loseAnimName = "finishToLose1";
@@ -88,6 +134,11 @@ void LevelManager::OnHome(int caught) {
 
 void LevelManager::OnTouchedDeadly(GameObject& deadly, Vector3 point) {
   if (_gamecontrol) _gamecontrol->LoseFunc(deadly.GetComponent<ObjectLose>(), point);
+}
+
+void LevelManager::OnTouchedGoal(GameObject& goal) {
+  if (_musiccontrol) _musiccontrol->SoundTouchGoal();
+  if (_gamecontrol) _gamecontrol->BurstAt(goal.transform().position());
 }
 
 void LevelManager::ClearBends() {
@@ -172,6 +223,7 @@ Routine LevelManager::DelayState(int _sateDl) {
   if (win && save && save->currentLevel == save->hightestLevel &&
       save->currentLevel < static_cast<int>(DataParam::createLevel.info.size()))
     ++save->hightestLevel;
+  if (win) EarnStars();
   ResetOutlines();
   if (!win)
     for (ObjectLose* o : objectLose) o->StopConLac();
@@ -189,6 +241,14 @@ Routine LevelManager::DelayState(int _sateDl) {
     if (_gamecontrol) _gamecontrol->Vibrate();
   }
   ClearHazards();
+}
+
+void LevelManager::EarnStars() {
+  starsEarned = StarsFor(bendsAtLetGo < 0 ? std::max(parBends, 0) : bendsAtLetGo, parBends);
+  Datacontroller* data = Datacontroller::instance.get();
+  if (!data) return;
+  int level = data->saveData.currentLevel;
+  data->saveProgress.Earn(level, starsEarned);
 }
 
 void LevelManager::DisplayLose() {

@@ -5,6 +5,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "game/object_lose.h"
 #include "hand/hand_level.h"
 
 namespace wrapple {
@@ -19,6 +20,18 @@ class ObjectShot;
 class RopeBase;
 
 enum class Statelevel { begin = 0, lose = 1, win = 2 };
+
+// What ended a lost level, for the result popup to name in the player's language.
+struct LoseCause {
+  bool known = false;
+  bool fewGoals = false;  // home with fewer goals than the level holds
+  TypeObj kind = TypeObj::Normal;
+  bool byArm = false;  // the arm swept it, rather than the hand touching it
+  int caught = 0;
+  int total = 0;
+  // The translation term: "losecause_<kind>_<hand|arm>" or "losecause_fewgoals".
+  std::string Term() const;
+};
 
 // The running level: its state and result sequence, the driving of its character, obstacles
 // and shooters, the hint line of the first levels, and the list of live rope pieces. The hand
@@ -57,6 +70,21 @@ class LevelManager : public Component, public HandLevel {
   std::vector<ObjectLose*> objectLose;
   std::vector<BoxDetectedWrap*> boxDetectedWrap;
   std::vector<ObjectShot*> objectShot;
+  // The fewest bends of the arm that win the level, as the level check finds them; -1 unknown.
+  int parBends = -1;
+  // The arm's bends at the moment the finger let go with a catch; -1 before that.
+  int bendsAtLetGo = -1;
+  // The stars this win earned, 1 to 3; 0 until the level is won.
+  int starsEarned = 0;
+  LoseCause loseCause;
+
+  // 3 within the par, 2 within two bends more, 1 beyond.
+  static int StarsFor(int bends, int par);
+  // The kinds the level holds, goals first, each once: goal classes ("WinObj", ...) and
+  // obstacle kinds ("Normal", "Laser", ...).
+  std::vector<std::string> KindsInLevel() const;
+  // A deadly object caught the hand or the arm: the arm keeps its shape from now on.
+  void HoldArm();
 
   void OnStart();
   void OnUpdate(float deltaTime);
@@ -86,6 +114,7 @@ class LevelManager : public Component, public HandLevel {
   void OnReturnBegins() override;
   void OnHome(int caught) override;
   void OnTouchedDeadly(GameObject& deadly, Vector3 point) override;
+  void OnTouchedGoal(GameObject& goal) override;
   void ClearBends() override;
 
  private:
@@ -93,6 +122,10 @@ class LevelManager : public Component, public HandLevel {
   void ClearHazards();
   void ResetOutlines();
   float CameraSize() const;
+  void EarnStars();
+  // The arm bent round a corner during play: a soft tick, at most one a frame.
+  void TickBend();
+  int lastTickFrame_ = -1;
   std::shared_ptr<ObjectLose> finishLose_;  // the "came back short" record, placed nowhere
 };
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/json_input.h"
 #include "engine/math.h"
 
 namespace wrapple {
@@ -136,6 +137,9 @@ PropertySet ReadProperties(const Json& owner, const std::string& where,
 
 std::vector<Vector2> ReadPoints(const Json& list, const char* key, const std::string& where) {
   if (!list.is_array()) WrongType(list, key, where, "an array");
+  if (list.size() > kMaxPolygonCorners)
+    Fail(where, std::string("'") + key + "' has " + std::to_string(list.size()) +
+                    " corners; a level allows at most " + std::to_string(kMaxPolygonCorners));
   std::vector<Vector2> points;
   for (const Json& p : list) {
     if (!p.is_object()) Fail(where, std::string("'") + key + "' must hold {x, y} points");
@@ -208,9 +212,17 @@ LevelMap ReadMap(const Json& root, const std::string& fileName) {
   map.height = ReadInt(root, "height", "", std::nullopt);
   map.tileWidth = ReadInt(root, "tilewidth", "", 100);
   map.tileHeight = ReadInt(root, "tileheight", "", map.tileWidth);
+  // Checked before any arithmetic on them: the map's size in pixels must fit.
   if (map.width <= 0 || map.height <= 0)
     Fail("", "the map must be at least one tile wide and high");
+  if (map.width > kMaxMapTiles || map.height > kMaxMapTiles)
+    Fail("", "the map is " + std::to_string(map.width) + "x" + std::to_string(map.height) +
+                 " tiles; a level is at most " + std::to_string(kMaxMapTiles) +
+                 " tiles wide and high");
   if (map.tileWidth <= 0 || map.tileHeight <= 0) Fail("", "tile sizes must be above 0");
+  if (map.tileWidth > kMaxTilePixels || map.tileHeight > kMaxTilePixels)
+    Fail("", "tiles are " + std::to_string(map.tileWidth) + "x" + std::to_string(map.tileHeight) +
+                 " pixels; a level's tiles are at most " + std::to_string(kMaxTilePixels));
   if (map.tileHeight != map.tileWidth)
     map.warnings.push_back("tiles are " + std::to_string(map.tileWidth) + "x" +
                            std::to_string(map.tileHeight) +
@@ -220,6 +232,7 @@ LevelMap ReadMap(const Json& root, const std::string& fileName) {
   const Json* layers = Member(root, "layers", "", true);
   if (!layers->is_array()) WrongType(*layers, "layers", "", "an array");
   std::set<int> ids;
+  std::size_t objectCount = 0, cornerCount = 0;
   for (const Json& l : *layers) {
     if (!l.is_object()) Fail("", "a layer must be a JSON object");
     std::string name = ReadString(l, "name", "a layer", std::nullopt);
@@ -237,9 +250,18 @@ LevelMap ReadMap(const Json& root, const std::string& fileName) {
     Vector2 offset{ReadNumber(l, "offsetx", where, 0.0f), ReadNumber(l, "offsety", where, 0.0f)};
     const Json* objects = Member(l, "objects", where, true);
     if (!objects->is_array()) WrongType(*objects, "objects", where, "an array");
+    objectCount += objects->size();
+    if (objectCount > kMaxMapObjects)
+      Fail("", "the map has more than " + std::to_string(kMaxMapObjects) +
+                   " objects, the most a level may hold");
     for (const Json& o : *objects) {
       MapObject object;
       if (!ReadObject(o, where, offset, object, map.warnings)) continue;
+      cornerCount += object.points.size();
+      if (cornerCount > kMaxMapCorners)
+        Fail("", "the map's polygons and polylines have more than " +
+                     std::to_string(kMaxMapCorners) +
+                     " corners together, the most a level may hold");
       if (!ids.insert(object.id).second)
         Fail(where, "two objects have the id " + std::to_string(object.id));
       layer.objects.push_back(std::move(object));
@@ -319,13 +341,22 @@ const MapObject* LevelMap::FindObject(int id) const {
 
 LevelMapResult ParseLevelMap(const std::string& text, const std::string& fileName) {
   LevelMapResult result;
-  Json root = Json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    result.error = fileName + ": not valid JSON (a Tiled map saved as JSON, .tmj, is expected)";
+  if (text.size() > kMaxMapBytes) {
+    result.error = fileName + ": " + std::to_string(text.size()) +
+                   " bytes; a level map is at most " + std::to_string(kMaxMapBytes);
+    return result;
+  }
+  std::string error;
+  auto root = ParseJsonInput(text, {kMaxMapBytes, kMaxJsonDepth}, error);
+  if (!root) {
+    result.error =
+        error.rfind("not JSON", 0) == 0
+            ? fileName + ": not valid JSON (a Tiled map saved as JSON, .tmj, is expected)"
+            : fileName + ": " + error + ", deeper than any level map";
     return result;
   }
   try {
-    result.map = ReadMap(root, fileName);
+    result.map = ReadMap(*root, fileName);
   } catch (const MapError& e) {
     result.error = fileName + ": " + e.what;
   } catch (const Json::exception& e) {

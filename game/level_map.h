@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,6 +82,18 @@ struct LevelMap {
 
   const MapObject* FindObject(int id) const;
 };
+
+// What one level may hold. The shipped levels stay far below (7x15 tiles of 100 pixels, at
+// most 26 objects and 8 corners to a polygon, 10 KB); a map past any of these is refused with
+// a line naming the limit, before anything is built from it. Every object takes part in the
+// contacts of each physics step and in the checks of the map, and a polygon's corners in its
+// triangulation, so these bound the time a level can take to load and to play.
+constexpr std::size_t kMaxMapBytes = 1024u * 1024u;
+constexpr int kMaxMapTiles = 1000;    // tiles across and down
+constexpr int kMaxTilePixels = 1000;  // the tile width and height, in map pixels
+constexpr std::size_t kMaxMapObjects = 250;
+constexpr std::size_t kMaxPolygonCorners = 100;
+constexpr std::size_t kMaxMapCorners = 1000;  // all polygons and polylines together
 
 // A map, or why there is none ("<file>: <problem>").
 struct LevelMapResult {

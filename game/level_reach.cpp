@@ -135,6 +135,15 @@ LevelLayout ReadLayout(const LevelMap& map) {
 ReachMap::ReachMap(Vector2 start, const std::vector<Shape>& crates,
                    const std::vector<Shape>& blockers, float cornerGap)
     : blockers_(blockers) {
+  for (const Shape& shape : blockers_) {
+    Vector2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vector2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    for (Vector2 p : shape) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    boxes_.emplace_back(lo, hi);
+  }
   nodes_.push_back(start);
   corners_.emplace_back(-1, -1);
   for (std::size_t c = 0; c < crates.size(); ++c) {
@@ -214,13 +223,30 @@ std::optional<std::vector<Vector2>> ReachMap::WayTo(Vector2 target) const {
 }
 
 bool ReachMap::Blocked(Vector2 p) const {
-  return std::any_of(blockers_.begin(), blockers_.end(),
-                     [&](const Shape& s) { return Inside(s, p); });
+  for (std::size_t i = 0; i < blockers_.size(); ++i) {
+    const auto& [lo, hi] = boxes_[i];
+    if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && Inside(blockers_[i], p))
+      return true;
+  }
+  return false;
 }
 
 bool ReachMap::Clear(Vector2 a, Vector2 b) const {
-  return std::none_of(blockers_.begin(), blockers_.end(),
-                      [&](const Shape& s) { return SegmentHits(s, a, b); });
+  const Vector2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
+  const Vector2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+  auto hits = [&](std::size_t i) {
+    const Vector2 klo = boxes_[i].first, khi = boxes_[i].second;
+    return lo.x <= khi.x && klo.x <= hi.x && lo.y <= khi.y && klo.y <= hi.y &&
+           SegmentHits(blockers_[i], a, b);
+  };
+  if (lastHit_ < blockers_.size() && hits(lastHit_)) return false;
+  for (std::size_t i = 0; i < blockers_.size(); ++i) {
+    if (i != lastHit_ && hits(i)) {
+      lastHit_ = i;
+      return false;
+    }
+  }
+  return true;
 }
 
 bool ReachMap::ClearBetween(std::size_t from, std::size_t to) const {

@@ -75,6 +75,12 @@ class ReachMap {
   bool ClearBetween(std::size_t from, std::size_t to) const;
 
   std::vector<Shape> blockers_;
+  // Each blocker's box: a line whose box misses it is passed over before its edges are looked
+  // at, which keeps a map of many small crates quick.
+  std::vector<std::pair<Vector2, Vector2>> boxes_;
+  // The blocker that stopped the last line: lines tried one after another mostly start at the
+  // same corner, and it is the likeliest to stop the next one too.
+  mutable std::size_t lastHit_ = 0;
   std::vector<Vector2> nodes_;  // the start, then every bend point that is not blocked
   std::vector<std::pair<int, int>> corners_;
   std::vector<int> bends_;  // fewest bends to each node; -1 unreachable

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/render/line_renderer.h"
 #include "game/level_builder.h"
+#include "game/level_check.h"
 #include "game/level_manager.h"
 #include "game/level_schema.h"
 #include "game/map_properties.h"
@@ -19,6 +20,14 @@ namespace {
 
 constexpr const char* kLevelFolder = "AllLevel/";
 
+// The par of a level, as the designer's check and its table count it: the fewest bends that
+// reach the hardest goal clear of every still deadly object; where a goal has no such way, the
+// fewest round the crates alone. The arm's facts are the character's own.
+int ParOf(const LevelMap& map) {
+  LevelReport report = CheckLevel(map, LevelCheckOptions{});
+  return report.summary.parBends >= 0 ? report.summary.parBends : report.summary.mostBends;
+}
+
 // Level maps read and checked once per run, by file.
 class LevelTemplates : public EngineSystem {
  public:
@@ -27,6 +36,7 @@ class LevelTemplates : public EngineSystem {
   struct Entry {
     LevelMapResult parsed;
     LevelCheck check;
+    int par = -1;  // the level's fewest bends, from the level check's reach search
   };
   std::map<std::string, std::shared_ptr<const Entry>> maps;
 };
@@ -50,12 +60,30 @@ std::shared_ptr<const LevelTemplates::Entry> Load(Engine& engine, const std::str
   if (entry->parsed.map) {
     entry->check = CheckLevelMap(*entry->parsed.map);
     for (const std::string& w : entry->check.warnings) engine.logger().Write(LogLevel::Warning, w);
+    if (entry->check.error.empty()) entry->par = ParOf(*entry->parsed.map);
   }
   cache[*file] = entry;
   return entry;
 }
 
 }  // namespace
+
+bool LevelTemplateBuilds(Engine& engine, const std::string& path) {
+  if (engine.resources().HasTemplate(path)) return true;
+  if (path.rfind(kLevelFolder, 0) != 0) return false;
+  auto& cache = engine.GetSystem<LevelTemplates>().maps;
+  auto file = engine.resources().FindFile(path, {".tmj"});
+  if (!file) return false;
+  if (auto it = cache.find(*file); it != cache.end())
+    return it->second->parsed.map && it->second->check.error.empty();
+  // Read without logging or keeping it: its lines belong to the moment the level is loaded.
+  std::ifstream in(*file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) return false;
+  LevelMapResult parsed = ParseLevelMap(text.str(), path + ".tmj");
+  return parsed.map && CheckLevelMap(*parsed.map).error.empty();
+}
 
 void RegisterLevelTemplates(Engine& engine) {
   engine.GetSystem<LevelTemplates>();
@@ -69,7 +97,10 @@ void RegisterLevelTemplates(Engine& engine) {
           e.logger().Write(LogLevel::Error, error);
           return nullptr;
         }
-        return BuildCheckedLevel(e, *entry->parsed.map, parent);
+        GameObject* level = BuildCheckedLevel(e, *entry->parsed.map, parent);
+        if (auto* manager = level ? level->GetComponent<LevelManager>() : nullptr)
+          manager->parBends = entry->par;
+        return level;
       });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace wrapple {
 
 class Engine;
@@ -8,6 +10,10 @@ class GameObject;
 // Lets engine.Instantiate("AllLevel/level<N>") build content/AllLevel/level<N>.tmj. Maps are
 // read and checked once per run; a refused map logs its error on every load and builds nothing.
 void RegisterLevelTemplates(Engine& engine);
+
+// Whether engine.Instantiate(path) would build a level: the map exists, reads and passes its
+// check. Logs nothing.
+bool LevelTemplateBuilds(Engine& engine, const std::string& path);
 
 // Makes a freshly built level map a level: its LevelManager with the map's tuning values and
 // parts, and the lists filled from its objects.

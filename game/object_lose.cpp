@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/render/line_renderer.h"
+#include "game/game_controller.h"
 #include "game/level_schema.h"
 #include "game/object_shot.h"
 
@@ -16,6 +17,9 @@ namespace wrapple {
 namespace {
 
 constexpr float kDefaultShotDistance = 5;
+// A blinking beam flickers this long before it comes on, in flashes of this length.
+constexpr float kWarnSeconds = 0.5f;
+constexpr float kFlickerSeconds = 0.1f;
 constexpr float kBeamDepth = -0.001f;  // just in front of the level
 
 // Steps at most `maxStep` towards `target`, landing on it exactly when that is close enough.
@@ -34,12 +38,12 @@ float RoundAway(float v) {
 static_assert(static_cast<int>(TypeObj::ConLac) == kKindConLac && kKindConLac + 1 == kKindCount,
               "the obstacles number their kinds as the level schema does");
 
-const char* KindName(TypeObj kind) {
+}  // namespace
+
+const char* ObjectLose::KindName(TypeObj kind) {
   int i = static_cast<int>(kind);
   return i >= 0 && i < kKindCount ? kDeadlyKinds[i].name : "unknown";
 }
-
-}  // namespace
 
 float ObjectLose::DepthAt(float x, float y) {
   float a = RoundAway(x * 0.5f - y);
@@ -86,9 +90,13 @@ void ObjectLose::OnStart() {
       break;
     case TypeObj::ConLac:
       tween = gameObject().GetComponentInParent<Tween>();
-      // Everything deadly stands still once the level is being decided; the swing runs on its
-      // own, so it is told.
-      if (tween) tween->holdWhile = [] { return DataParam::isDrag; };
+      // Everything deadly stands still once the level is being decided, and while the player
+      // has paused or reads a first-meeting card; the swing runs on its own, so it is told.
+      if (tween)
+        tween->holdWhile = [] {
+          GameController* game = GameController::instance.get();
+          return DataParam::isDrag || (game && game->HoldsTheLevel());
+        };
       break;
     case TypeObj::Normal:
       break;
@@ -140,6 +148,11 @@ void ObjectLose::StartLaser() {
   line->SetPosition(0, {a.x, a.y, kBeamDepth});
   line->SetPosition(1, {b.x, b.y, kBeamDepth});
   line->SetEnabled(true);
+  if (lineWarning) {
+    lineWarning->SetPosition(0, {a.x, a.y, kBeamDepth});
+    lineWarning->SetPosition(1, {b.x, b.y, kBeamDepth});
+    lineWarning->SetEnabled(false);
+  }
   boxNormalScale->gameObject().tag = "LoseObj";
   if (laserStatic) return;
   distance = speed / 3;
@@ -240,6 +253,7 @@ void ObjectLose::UpdateMoveScaleBox(float deltaTime) {
 
 void ObjectLose::SetBeam(bool on) {
   line->SetEnabled(on);
+  if (lineWarning) lineWarning->SetEnabled(false);
   GameObject& beam = boxNormalScale->gameObject();
   beam.tag = on ? "LoseObj" : "Untagged";
   beam.layer = on ? LayerMask::kLaserOn : LayerMask::kLaser;
@@ -250,14 +264,22 @@ void ObjectLose::SetBeam(bool on) {
 
 void ObjectLose::UpdateLaser(float deltaTime) {
   distance -= deltaTime;
-  if (distance > 0) return;
+  if (distance > 0) {
+    // The last half second of a pause: the beam flickers on and off, harmless, as a warning.
+    if (lineWarning && !moveback)
+      lineWarning->SetEnabled(distance <= kWarnSeconds &&
+                              std::fmod(distance, 2 * kFlickerSeconds) < kFlickerSeconds);
+    return;
+  }
   SetBeam(!moveback);
 }
 
 // ---- the result
 
 void ObjectLose::OnLose() {
-  if (typeObj == TypeObj::TrapDisplay && sp) sp->gameObject().SetActive(true);
+  if (typeObj != TypeObj::TrapDisplay) return;
+  if (sp) sp->gameObject().SetActive(true);
+  if (shimmer) shimmer->SetActive(false);
 }
 
 void ObjectLose::StopConLac() {

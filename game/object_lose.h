@@ -51,6 +51,17 @@ class ObjectLose : public Component {
   Vector3 posTemp;
   int dirShot = 0;
   float distance = 0;
+  // A part that catches for another obstacle (a stretching box for its moving head).
+  ObjectLose* partOf = nullptr;
+  // Drawn over a blinking beam while it is about to come on; only a warning, it catches nothing.
+  LineRenderer* lineWarning = nullptr;
+  // A faint shimmer where a hidden trap lies, for an attentive player; gone once it shows.
+  GameObject* shimmer = nullptr;
+
+  // The kind the player met: the obstacle's own, or the one it is a part of.
+  TypeObj CauseKind() const { return partOf ? partOf->typeObj : typeObj; }
+  // The kind's name as maps and saved records write it ("Normal", "ConLac").
+  static const char* KindName(TypeObj kind);
 
   virtual void OnStart();
   virtual void TypeObjectFunc(float deltaTime);

@@ -141,6 +141,9 @@ void AttachDeadly(GameObject& g, const MapProperties& props) {
   o->sp = ChildNamed(g, "sp");
   if (Transform* line = ChildNamed(g, "line"))
     o->line = line->gameObject().GetComponent<LineRenderer>();
+  if (Transform* warning = ChildNamed(g, "warning"))
+    o->lineWarning = warning->gameObject().GetComponent<LineRenderer>();
+  if (Transform* shimmer = ChildNamed(g, "shimmer")) o->shimmer = &shimmer->gameObject();
   o->myBoxOrigin = RefTransform(props, "myBoxOrigin");
 
   switch (o->typeObj) {
@@ -154,6 +157,7 @@ void AttachDeadly(GameObject& g, const MapProperties& props) {
       if (o->boxNormalScale) {
         // A touch of the box is a catch by this obstacle, with its lose animation.
         auto* box = o->boxNormalScale->gameObject().AddComponent<ObjectLose>();
+        box->partOf = o;
         box->loseAnimName = o->loseAnimName;
         box->disableWhenLose = o->disableWhenLose;
         box->myParent = &box->gameObject();

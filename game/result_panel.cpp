@@ -7,6 +7,8 @@
 #include "engine/animation/animator.h"
 #include "engine/engine.h"
 #include "engine/localization/localize.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/game_controller.h"
 #include "game/level_manager.h"
 #include "ui/bouder_more_game.h"
@@ -33,6 +35,15 @@ void ResultPanel::OpenMe(const std::string& nameAnim) {
   if (btnSkip) btnSkip->SetActive(lost);
   if (winFace) winFace->SetActive(!lost);
   if (loseFace) loseFace->SetActive(lost);
+  bool lastLevelWon =
+      !lost && static_cast<int>(DataParam::createLevel.info.size()) == currentLevel + 1;
+  if (starsRow) starsRow->SetActive(!lost);
+  int earned = level ? level->starsEarned : 0;
+  for (int i = 0; i < static_cast<int>(stars.size()); ++i)
+    if (stars[i]) stars[i]->sprite = i < earned ? "art/ui/star_big.svg" : "art/ui/star_empty.svg";
+  ShowCause(lost && level ? &level->loseCause : nullptr);
+  if (endingText) endingText->gameObject().SetActive(lastLevelWon);
+  if (desText) desText->gameObject().SetActive(!lastLevelWon);
   std::string term;
   if (lost) {
     if (level) {
@@ -50,12 +61,28 @@ void ResultPanel::OpenMe(const std::string& nameAnim) {
       indexSoundPopUp = level->indexSoundPopupWin;
     }
     if (music) music->PlaySoundWinPopUp(true, indexSoundPopUp);
-    if (static_cast<int>(DataParam::createLevel.info.size()) == currentLevel + 1 && moreGamePanel)
-      moreGamePanel->Open();
+    if (lastLevelWon && moreGamePanel) moreGamePanel->Open();
     EventController::WIN_LEVEL_EVENT(currentLevel + 1);
     if (gameController) gameController->FirstOpenWin();
     term = "windes" + std::to_string(engine().random().Range(1, 11));
     if (desText && desText->localize) desText->localize->SetTerm(term);
+  }
+}
+
+void ResultPanel::ShowCause(const LoseCause* cause) {
+  if (!causeText) return;
+  bool shown = cause && cause->known;
+  causeText->gameObject().SetActive(shown);
+  if (!shown || !causeText->localize) return;
+  causeText->localize->SetTerm(cause->Term());
+  if (cause->fewGoals && causeText->text) {
+    std::string& line = causeText->text->text;
+    auto put = [&line](const char* marker, int n) {
+      if (auto at = line.find(marker); at != std::string::npos)
+        line.replace(at, 2, std::to_string(n));
+    };
+    put("xx", cause->caught);
+    put("yy", cause->total);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "ui/pop_up_properties.h"
@@ -9,7 +10,9 @@ namespace wrapple {
 class Animator;
 class BouderMoreGame;
 class GameController;
+class Image;
 class MoreGamePanel;
+struct LoseCause;
 class TextNeedTranslate;
 
 // The popup that closes every level: its win or lose face, an encouraging line, the result
@@ -28,6 +31,13 @@ class ResultPanel : public PopUpProperties {
   // The two faces: shown on a win, shown on a loss.
   GameObject* winFace = nullptr;
   GameObject* loseFace = nullptr;
+  // A win's stars, lit as many as it earned.
+  GameObject* starsRow = nullptr;
+  std::array<Image*, 3> stars{};
+  // What lost the level, in the player's language.
+  TextNeedTranslate* causeText = nullptr;
+  // Said instead of the encouraging line when the last level of the catalogue was won.
+  TextNeedTranslate* endingText = nullptr;
 
   using PopUpProperties::OpenMe;
   void OpenMe(const std::string& nameAnim) override;
@@ -41,6 +51,10 @@ class ResultPanel : public PopUpProperties {
   void LoadMoreGame();
   void OnDisable() override;
   void RegisterAnimationEvents(AnimationEventTable& table) override;
+
+ private:
+  // Names the cause on the card; none hides the line.
+  void ShowCause(const LoseCause* cause);
 };
 
 }  // namespace wrapple

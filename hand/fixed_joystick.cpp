@@ -54,6 +54,9 @@ Vector2 FixedJoystick::WorldPoint(Vector2 screen) const {
 
 void FixedJoystick::OnPointerDown(const PointerEventData& event) {
   isUpMouse = true;
+  // The hand is the cursor while it is dragged.
+  engine().application().capturePointer = true;
+  engine().application().cursorHome.reset();
   if (_musiccontrol) _musiccontrol->SoundHandStretch();
   if (HandControl* hand = HandControl::instance.get())
     distanceHand = Xy(hand->transform().position());
@@ -78,10 +81,19 @@ void FixedJoystick::OnDrag(const PointerEventData& event) {
     inputVector = reach > 0 ? direction / reach : Vector2{};
   if (handle) handle->SetAnchoredPosition({inputVector.x * w / 50, inputVector.y * w / 50});
   ClampJoystick();
+  if (gameController && isUpMouse) gameController->OnDragSurfaceDragged(direction);
 }
 
 void FixedJoystick::OnPointerUp(const PointerEventData& /*event*/) {
   isUpMouse = false;
+  Application& app = engine().application();
+  app.capturePointer = false;
+  // The cursor comes back where the hand is.
+  if (HandControl* hand = HandControl::instance.get())
+    if (Camera* camera = Camera::Main(engine())) {
+      Vector3 at = camera->WorldToScreenPoint(hand->transform().position());
+      app.cursorHome = Vector2{at.x, at.y};
+    }
   if (rect) transform().SetPosition(ScreenPosition(rect->transform()));
   inputVector = {};
   if (handle) handle->SetAnchoredPosition({});

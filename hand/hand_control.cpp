@@ -303,6 +303,7 @@ void HandControl::OnTriggerEnter(Collider& other) {
     Hold(o);
     ++countCatch;
     other.SetEnabled(false);
+    if (_levelmanager) _levelmanager->OnTouchedGoal(o);
     return;
   }
   int kind = o.CompareTag("WinObj")    ? 1
@@ -315,6 +316,7 @@ void HandControl::OnTriggerEnter(Collider& other) {
   currentObj = o.ref();
   caught_.push_back(o.ref());
   ++countCatch;
+  if (_levelmanager) _levelmanager->OnTouchedGoal(o);
 }
 
 void HandControl::OnTriggerExit(Collider& other) {

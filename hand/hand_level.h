@@ -28,6 +28,8 @@ class HandLevel {
   virtual void OnHome(int caught) = 0;
   // The hand touched a deadly object at `point`.
   virtual void OnTouchedDeadly(GameObject& deadly, Vector3 point) = 0;
+  // The hand reached a goal and holds it (not yet home).
+  virtual void OnTouchedGoal(GameObject& goal) = 0;
   // Every bend of the arm goes at once.
   virtual void ClearBends() = 0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <tuple>
 
 #include "data/data_param.h"
 #include "engine/check.h"
@@ -31,6 +32,30 @@ float FixedStep() {
 
 bool Moved(Vector3 now, Vector3 before) {
   return ((now - before) / FixedStep()).sqrMagnitude() >= ropetol::kSqrNone;
+}
+
+// The arm's look, in widths of the arm: the rim around it, and the highlight along it, nudged
+// towards the light at the top left.
+constexpr float kEdgeWidth = 1.4f;
+constexpr float kShineWidth = 0.28f;
+constexpr Vector3 kShineShift{-0.15f, 0.17f, 0};
+
+Color Darker(Color c) {
+  return {c.r * 0.62f, c.g * 0.55f, c.b * 0.52f, c.a};
+}
+
+Color Lighter(Color c) {
+  return {c.r + (1 - c.r) * 0.55f, c.g + (1 - c.g) * 0.55f, c.b + (1 - c.b) * 0.55f, c.a * 0.85f};
+}
+
+// A renderer of its own mesh on a child object of the arm, drawn in the arm's frame.
+std::pair<MeshFilter*, MeshRenderer*> LookLayer(Engine& engine, Transform& arm, const char* name) {
+  GameObject* layer = engine.CreateGameObject(name, &arm);
+  auto* filter = layer->AddComponent<MeshFilter>();
+  filter->sharedMesh = std::make_shared<Mesh>();
+  auto* renderer = layer->AddComponent<MeshRenderer>();
+  renderer->material = std::make_shared<Material>(name, Color{});
+  return {filter, renderer};
 }
 
 }  // namespace
@@ -107,15 +132,26 @@ void RopeBase::CreateFirstPiece() {
               PieceLayer(), true, false);
   if (_anchoringMode != AnchoringMode::None) _initialLength = GetRopeLength();
   if (!meshFilter_) {
+    // Made in drawing order: the rim first, the arm, then its highlight.
+    std::tie(edgeFilter_, edgeRenderer_) = LookLayer(engine(), transform(), "ArmEdge");
     meshFilter_ = gameObject().AddComponent<MeshFilter>();
     meshRenderer_ = gameObject().AddComponent<MeshRenderer>();
     meshRenderer_->material = _material ? _material : std::make_shared<Material>("arm", armColor);
+    std::tie(shineFilter_, shineRenderer_) = LookLayer(engine(), transform(), "ArmShine");
   }
   Draw();
 }
 
+void RopeBase::HoldPose() {
+  holdRequested_ = true;
+}
+
 void RopeBase::MainUpdate() {
   if (!_frontPiece) return;
+  if (poseHeld_) {
+    Draw();
+    return;
+  }
   PlaceBandPoints();
   UpdateLengths(false);
   MergePass(_frontPiece.get());
@@ -123,6 +159,13 @@ void RopeBase::MainUpdate() {
   Anchoring();
   ElasticPull();
   UpdateLengths(true);
+  if (holdRequested_) {
+    poseHeld_ = true;
+    heldPoints_.clear();
+    heldPoints_.push_back(_frontPiece->FrontBandPoint->PositionInWorldSpace);
+    for (Piece* p = _frontPiece.get(); p; p = p->BackPiece.get())
+      heldPoints_.push_back(p->BackBandPoint->PositionInWorldSpace);
+  }
   Draw();
 }
 
@@ -451,12 +494,36 @@ void RopeBase::Draw() {
   // are kept, so a frame's redraw allocates nothing once they have grown.
   const Transform& pose = transform();
   drawPoints_.clear();
-  drawPoints_.push_back(
-      pose.InverseTransformPoint(_frontPiece->FrontBandPoint->PositionInWorldSpace));
-  for (Piece* p = _frontPiece.get(); p; p = p->BackPiece.get())
-    drawPoints_.push_back(pose.InverseTransformPoint(p->BackBandPoint->PositionInWorldSpace));
+  if (poseHeld_) {
+    // The shoulder moves with the figure; from where it was on, the arm stays as it was.
+    if (GameObject* shoulder = _frontEnd.get()) {
+      Vector3 at = shoulder->transform().position();
+      drawPoints_.push_back(pose.InverseTransformPoint({at.x, at.y, 0}));
+    }
+    for (const Vector3& p : heldPoints_) drawPoints_.push_back(pose.InverseTransformPoint(p));
+  } else {
+    drawPoints_.push_back(
+        pose.InverseTransformPoint(_frontPiece->FrontBandPoint->PositionInWorldSpace));
+    for (Piece* p = _frontPiece.get(); p; p = p->BackPiece.get())
+      drawPoints_.push_back(pose.InverseTransformPoint(p->BackBandPoint->PositionInWorldSpace));
+  }
   if (!meshFilter_->sharedMesh) meshFilter_->sharedMesh = std::make_shared<Mesh>();
   RopeMesh::Build(drawPoints_, _width, *meshFilter_->sharedMesh);
+  DrawLook();
+}
+
+void RopeBase::DrawLook() {
+  if (!edgeFilter_ || !shineFilter_ || !meshRenderer_ || !meshRenderer_->material) return;
+  // Whoever set the arm's colour (a warning, a goal touched, a hit), the rim and the highlight
+  // follow it.
+  Color arm = meshRenderer_->material->color;
+  edgeRenderer_->material->color = Darker(arm);
+  shineRenderer_->material->color = Lighter(arm);
+  edgeRenderer_->sortingOrder = shineRenderer_->sortingOrder = meshRenderer_->sortingOrder;
+  RopeMesh::Build(drawPoints_, _width * kEdgeWidth, *edgeFilter_->sharedMesh);
+  shinePoints_.clear();
+  for (const Vector3& p : drawPoints_) shinePoints_.push_back(p + kShineShift * _width);
+  RopeMesh::Build(shinePoints_, _width * kShineWidth, *shineFilter_->sharedMesh);
 }
 
 }  // namespace wrapple

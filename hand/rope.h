@@ -56,6 +56,10 @@ class RopeBase : public Component {
   float GetRopeLength() const;
   void CutRope(float length, Direction dir);
   void SetArmColor(Color color);
+  // From the end of this update on, the arm keeps the shape it has: no bend is made or let go,
+  // and only its shoulder end follows the figure, so a lost level shows the arm as it was hit.
+  void HoldPose();
+  bool PoseHeld() const { return poseHeld_; }
 
   // One update of the whole chain.
   void MainUpdate();
@@ -100,14 +104,25 @@ class RopeBase : public Component {
   void Pendulum();
   void ElasticPull();
   void Draw();
+  void DrawLook();
 
   MeshFilter* meshFilter_ = nullptr;
   MeshRenderer* meshRenderer_ = nullptr;
+  // The arm reads as a limb: a darker rim drawn under it and a thin highlight along it, both
+  // taking their colour from the arm's own.
+  MeshFilter* edgeFilter_ = nullptr;
+  MeshRenderer* edgeRenderer_ = nullptr;
+  MeshFilter* shineFilter_ = nullptr;
+  MeshRenderer* shineRenderer_ = nullptr;
+  std::vector<Vector3> shinePoints_;
   std::vector<std::pair<Vector3, Vector3>> stages_;
   RopeRayFilter rayFilter_;
   bool sweeping_ = false;  // inside the bend pass
   int bendRoom_ = 0;       // pieces the bend pass may still add before MaxPieceCount
   std::vector<Vector3> drawPoints_;
+  bool holdRequested_ = false;
+  bool poseHeld_ = false;
+  std::vector<Vector3> heldPoints_;  // the band points as held, world space
 };
 
 // The level's arm: one update per frame, nothing per physics step.

@@ -22,9 +22,9 @@ class Text;
 // covers the game and takes every press. Its close button is the object "AdClose".
 class AdOverlay {
  public:
-  static constexpr float kBannerHeight = 150;
-  static constexpr float kMRecWidth = 300;
-  static constexpr float kMRecHeight = 250;
+  static constexpr float kBannerHeight = AdSlots::kBannerHeight;
+  static constexpr float kMRecWidth = AdSlots::kMRecSize.x;
+  static constexpr float kMRecHeight = AdSlots::kMRecSize.y;
 
   explicit AdOverlay(Engine& engine) : engine_(engine) {}
 

@@ -58,6 +58,27 @@ Samples TouchWin() {
   return Normalized(std::move(s), 0.7f);
 }
 
+// The hand reaches a goal: a short bright ping with a sparkle on top.
+Samples TouchGoal() {
+  Samples s(Count(0.3));
+  Add(s, Note(0.0, 0.22, 88, kBell, 0.45, 0.07));
+  Add(s, Note(0.04, 0.24, 95, kPure, 0.25, 0.06));
+  Add(s,
+      Burst{.length = 0.02, .amp = 0.12, .decay = 0.008, .tone = 0.6, .bright = true, .seed = 3});
+  return Normalized(std::move(s), 0.55f);
+}
+
+// The arm bends round a corner: a soft wooden tick, quiet enough to come often.
+Samples BendTick() {
+  Samples s(Count(0.07));
+  Tone tick = Sweep(0.05, 900, 650, {1.0, 0.25});
+  tick.attack = 0.001;
+  tick.decay = 0.01;
+  Add(s, tick);
+  Add(s, Burst{.length = 0.004, .amp = 0.15, .decay = 0.0015, .tone = 0.3, .seed = 11});
+  return Normalized(std::move(s), 0.35f);
+}
+
 // A hit and a buzz falling away.
 Samples TouchLose() {
   Samples s(Count(0.4));
@@ -321,6 +342,8 @@ const Recipe kRecipes[] = {
     {"hand_stretch", HandStretch},
     {"touch_win", TouchWin},
     {"touch_lose", TouchLose},
+    {"touch_goal", TouchGoal},
+    {"bend_tick", BendTick},
     {"btn_lose_display", BtnLoseDisplay},
     {"finish_win_1", FinishWin1},
     {"finish_win_2", FinishWin2},

@@ -13,7 +13,8 @@ class Engine;
 
 // Builds the game's sounds from code: no files, the same samples on every run.
 //
-//   effects   click, hand_stretch, touch_win, touch_lose, btn_lose_display
+//   effects   click, hand_stretch, touch_win, touch_lose, touch_goal, bend_tick,
+//             btn_lose_display
 //   results   finish_win_1, finish_win_2, finish_lose_1, finish_lose_2,
 //             popup_win_1, popup_win_2, popup_lose_1, popup_lose_2
 //   music     music_menu, music_play (loops whose end runs into their start)

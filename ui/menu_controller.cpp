@@ -1,6 +1,7 @@
 #include "ui/menu_controller.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "ads/ads_controller.h"
 #include "ads/app_open_ad_manager.h"
@@ -49,7 +50,9 @@ void MenuController::Start() {
   if (moreGameObj) moreGameObj->ShowFirstNotOpened();
   SetLevelText();
   if (!checkSession && _datacontrol) {
-    ++_datacontrol->saveData.session;
+    // A count at its largest stays there rather than wrap to a negative one.
+    int& session = _datacontrol->saveData.session;
+    if (session < std::numeric_limits<int>::max()) ++session;
     checkSession = true;
   }
   if (!DataParam::ShowAppOpenFirstTimeOpenGame) {

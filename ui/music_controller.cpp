@@ -65,6 +65,8 @@ void MusicController::Configure(const nlohmann::json& values) {
   soundHandStretch = clip("soundHandStretch");
   soundTouchWinObj = clip("soundTouchWinObj");
   soundTouchLoseObj = clip("soundTouchLoseObj");
+  soundTouchGoal = clip("soundTouchGoal");
+  soundBend = clip("soundBend");
 }
 
 void MusicController::Awake() {
@@ -197,6 +199,12 @@ void MusicController::SoundTouchWinObject() {
 }
 void MusicController::SoundTouchLoseObj() {
   PlayOnce(soundTouchLoseObj);
+}
+void MusicController::SoundTouchGoal() {
+  PlayOnce(soundTouchGoal);
+}
+void MusicController::SoundBend() {
+  if (soundOther && soundBend) soundOther->PlayOneShot(soundBend, 0.5f);
 }
 
 std::vector<AudioSource*> MusicController::SoundSources() const {

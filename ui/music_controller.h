@@ -35,6 +35,8 @@ class MusicController : public Component {
   AudioClipPtr soundHandStretch;
   AudioClipPtr soundTouchWinObj;
   AudioClipPtr soundTouchLoseObj;
+  AudioClipPtr soundTouchGoal;  // the hand reaches a goal
+  AudioClipPtr soundBend;       // the arm bends round a corner
 
   // Builds the seven sources as children and takes the clips named in the configuration.
   void Configure(const nlohmann::json& values);
@@ -55,6 +57,9 @@ class MusicController : public Component {
   void SoundHandStretch();
   void SoundTouchWinObject();
   void SoundTouchLoseObj();
+  void SoundTouchGoal();
+  // Softer than the other effects: it comes at every corner.
+  void SoundBend();
   void ChangeSettingSound();
   void ChangeSettingMusic();
   void MuteAllSound();

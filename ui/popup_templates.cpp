@@ -2,6 +2,8 @@
 
 #include "engine/engine.h"
 #include "ui/later_popups.h"
+#include "ui/new_thing_card.h"
+#include "ui/pause_panel.h"
 #include "ui/ui_builder.h"
 #include "ui/warning_internet_panel.h"
 
@@ -53,6 +55,8 @@ void RegisterPopupTemplates(Engine& engine) {
   RegisterIntroTemplates(engine);
   RegisterShopTemplate(engine);
   RegisterRemoveAdsTemplate(engine);
+  RegisterPauseTemplate(engine);
+  RegisterNewThingCardTemplate(engine);
 }
 
 }  // namespace wrapple

@@ -1,5 +1,7 @@
 #include "ui/remove_ads_pop_up.h"
 
+#include <limits>
+
 #include "ads/ads_controller.h"
 #include "ads/event_controller.h"
 #include "data/datacontroller.h"
@@ -38,7 +40,9 @@ void RemoveAdsPopUp::BtnRemoveAds() {
 void RemoveAdsPopUp::Reward() {
   Datacontroller* data = Datacontroller::instance.get();
   if (!data) return;
-  ++data->saveData.countVideoForRemoveAds;
+  // A stored count at its largest stays there rather than wrap to a negative one.
+  int& count = data->saveData.countVideoForRemoveAds;
+  if (count < std::numeric_limits<int>::max()) ++count;
   Display();
   if (data->saveData.countVideoForRemoveAds >= kVideos) {
     data->RemoveAdsFunc();

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "ui/menu_controller.h"
 #include "ui/music_controller.h"
+#include "ui/ui_properties.h"
 
 namespace wrapple {
 
@@ -92,8 +93,14 @@ void SettingPopUp::CloseMe() {
 
 void SettingPopUp::OnDisable() {
   PopUpProperties::OnDisable();
-  AdsController::ShowNativeAdsCenterd();
-  AdsController::ShowBanner();
+  // The menu's ads come back as they were; the game scene's (the popup opens there from the
+  // pause) without a medium rectangle over the level.
+  if (UIProperties* scene = UIProperties::OfScene(engine())) {
+    scene->ShowScreenAds();
+  } else {
+    AdsController::ShowNativeAdsCenterd();
+    AdsController::ShowBanner();
+  }
 }
 
 void SettingPopUp::BtnMusic() {

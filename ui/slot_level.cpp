@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "data/datacontroller.h"
 #include "data/save_data.h"
 #include "engine/animation/animator.h"
 #include "engine/check.h"
@@ -44,6 +45,13 @@ void SlotLevel::SetData(const LevelItem* data, const SlotSprites& sps, const Slo
   int state = indexLevel == highest ? 1 : indexLevel < highest ? 2 : 0;
   container->sprite = sps[state];
   shadow->effectColor = color[state];
+  Datacontroller* saved = Datacontroller::instance.get();
+  int earned = saved ? saved->saveProgress.StarsOf(indexLevel) : 0;
+  for (int i = 0; i < static_cast<int>(stars.size()); ++i) {
+    if (!stars[i]) continue;
+    stars[i]->gameObject().SetActive(state == 2);
+    stars[i]->sprite = i < earned ? "art/ui/star_slot_lit.svg" : "art/ui/star_slot.svg";
+  }
   // Recycled slots change level: a scenario taps the one showing this number.
   if (auto* button = container->gameObject().GetComponent<Button>())
     button->boundArgument = text->text;
@@ -105,6 +113,18 @@ SlotLevel* BuildSlotLevel(Engine& engine, Transform& parent, Vector2 anchor, Vec
   auto* textShadow = slot->text->gameObject().AddComponent<Shadow>();
   textShadow->effectColor = {0, 0, 0, 0.3f};
   textShadow->effectDistance = {3, -5};
+
+  // Three stars along the foot of the face, the middle one a little higher and larger.
+  for (int i = 0; i < 3; ++i) {
+    float side = static_cast<float>(i - 1);
+    float grow = i == 1 ? 1.15f : 1.0f;
+    Image* star = ui::AddImage(engine, face, "Star" + std::to_string(i), "art/ui/star_slot.svg",
+                               {0.5f + 0.175f * side, 0.17f + (i == 1 ? 0.025f : 0.0f)},
+                               {size.x * 0.19f * grow, size.y * 0.19f * grow});
+    star->raycastTarget = false;
+    star->gameObject().SetActive(false);
+    slot->stars[static_cast<std::size_t>(i)] = star;
+  }
 
   // The lock mark in the corner of the face; a tap on a locked slot shakes the whole face.
   GameObject* lock = engine.CreateGameObject("LockLevel", &face);

@@ -33,6 +33,8 @@ class SlotLevel : public Component {
   GameObject* lockLevel = nullptr;
   Animator* animLock = nullptr;
   Shadow* shadow = nullptr;
+  // The best stars earned, along the foot of a passed level's face; lit as many as earned.
+  std::array<Image*, 3> stars{};
   int indexLevel = 0;
 
   // nullptr hides the slot (a row past the last level).

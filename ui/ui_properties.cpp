@@ -1,5 +1,6 @@
 #include "ui/ui_properties.h"
 
+#include "ads/ads_controller.h"
 #include "data/data_param.h"
 #include "engine/check.h"
 #include "engine/engine.h"
@@ -10,6 +11,11 @@ namespace wrapple {
 
 void UIProperties::ReportNoThanks() {
   Debug::LogError("=====The game scene has no thank-you message to show=====");
+}
+
+void UIProperties::ShowScreenAds() {
+  AdsController::ShowNativeAdsCenterd();
+  AdsController::ShowBanner();
 }
 
 UIProperties* UIProperties::OfScene(Engine& engine) {

@@ -46,6 +46,9 @@ class UIProperties : public Component {
   virtual void OnWarningInternetClosed() {}
   // The shop's use button: the scene's hand takes the skin now in use.
   virtual void SetHand() {}
+  // The scene's ads again after a popup that moved them: the menu's banner and its medium
+  // rectangle in the middle.
+  virtual void ShowScreenAds();
   // The controller of the scene in play, if any.
   static UIProperties* OfScene(Engine& engine);
 

@@ -3,6 +3,8 @@
 #include "desktop/keyboard.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace wrapple {
@@ -12,6 +14,71 @@ const std::set<std::string> kActions = {"focus", "pause",  "online",     "clock"
                                         "dump",  "press",  "move",       "release",   "drag",
                                         "tap",   "scroll", "screenshot", "type_text", "key"};
 const std::set<std::string> kDumps = {"state", "rope", "objects"};
+
+// Past these a scenario asks for more than a run can give: a screen picture the size of the
+// memory, or a drag of billions of frames.
+constexpr int kMaxScreenPixels = 16384;
+constexpr double kMaxDragSeconds = 3600;
+
+bool IsFinite(const nlohmann::json& j) {
+  return j.is_number() && std::isfinite(j.get<double>());
+}
+
+bool IsPoint(const nlohmann::json& j) {
+  return j.is_array() && j.size() == 2 && IsFinite(j[0]) && IsFinite(j[1]) &&
+         std::abs(j[0].get<double>()) <= std::numeric_limits<float>::max() &&
+         std::abs(j[1].get<double>()) <= std::numeric_limits<float>::max();
+}
+
+// A picture's name is a relative path inside the pictures folder.
+bool IsInsideName(const std::string& name) {
+  if (name.empty() || name.front() == '/') return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return name.find('\0') == std::string::npos;
+}
+
+// Why a step's member cannot be used, or empty.
+std::string CheckMember(const std::string& name, const nlohmann::json& v) {
+  if (name == "focus" || name == "pause" || name == "online" || name == "release" || name == "quit")
+    return v.is_boolean() ? "" : "must be true or false";
+  if (name == "clock") return IsFinite(v) ? "" : "must be a number of seconds";
+  if (name == "dump")
+    return v.is_string() && kDumps.count(v.get<std::string>())
+               ? ""
+               : "must be \"state\", \"rope\" or \"objects\"";
+  if (name == "press" || name == "move" || name == "scroll")
+    return IsPoint(v) ? "" : "must be a point [x, y]";
+  if (name == "by")
+    return IsFinite(v) && std::abs(v.get<double>()) <= std::numeric_limits<float>::max()
+               ? ""
+               : "must be a number";
+  if (name == "drag") {
+    if (!v.is_array() || v.empty()) return "must be a list of points [x, y]";
+    for (const auto& p : v)
+      if (!IsPoint(p)) return "must be a list of points [x, y]";
+    return "";
+  }
+  if (name == "seconds")
+    return IsFinite(v) && v.get<double>() >= 0 && v.get<double>() <= kMaxDragSeconds
+               ? ""
+               : "must be a number of seconds from 0 to " +
+                     std::to_string(static_cast<int>(kMaxDragSeconds));
+  if (name == "space")
+    return v == "world" || v == "screen" ? "" : "must be \"world\" or \"screen\"";
+  if (name == "tap" || name == "arg" || name == "type_text" || name == "key")
+    return v.is_string() ? "" : "must be a text";
+  if (name == "screenshot")
+    return v.is_string() && IsInsideName(v.get<std::string>())
+               ? ""
+               : "must be a file name inside the pictures folder";
+  return "";
+}
 
 // "services": {"analytics": {"status": "available"|"missing"},
 //              "remote": {"values": {KEY: "TEXT"...} | null, "fail": bool},
@@ -73,6 +140,10 @@ bool OnlyKnownMembers(const nlohmann::json& value, const char* what,
     }
   return true;
 }
+std::string Quoted(const std::string& name) {
+  return "\"" + name + "\"";
+}
+
 }  // namespace
 
 std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& error) {
@@ -80,86 +151,134 @@ std::optional<Scenario> ParseScenario(const nlohmann::json& json, std::string& e
     error = "a scenario is a JSON object";
     return std::nullopt;
   }
+  auto bad = [&](const std::string& name, const std::string& why) {
+    error = Quoted(name) + " " + why;
+    return std::nullopt;
+  };
   Scenario s;
-  try {
-    if (json.contains("seed")) s.seed = json.at("seed").get<std::uint64_t>();
-    if (json.contains("screen")) {
-      const auto& screen = json.at("screen");
-      s.screenWidth = screen.at(0).get<int>();
-      s.screenHeight = screen.at(1).get<int>();
-      if (s.screenWidth <= 0 || s.screenHeight <= 0) throw std::invalid_argument("screen");
+  if (auto it = json.find("seed"); it != json.end()) {
+    const bool whole =
+        it->is_number_unsigned() || (it->is_number_integer() && it->get<std::int64_t>() >= 0);
+    if (!whole) return bad("seed", "must be a whole number from 0");
+    s.seed = it->get<std::uint64_t>();
+  }
+  if (auto it = json.find("screen"); it != json.end()) {
+    auto side = [](const nlohmann::json& v) {
+      return v.is_number_integer() && v.get<std::int64_t>() >= 1 &&
+             v.get<std::int64_t>() <= kMaxScreenPixels;
+    };
+    if (!it->is_array() || it->size() != 2 || !side((*it)[0]) || !side((*it)[1]))
+      return bad("screen", "must be [width, height] in whole pixels from 1 to " +
+                               std::to_string(kMaxScreenPixels));
+    s.screenWidth = (*it)[0].get<int>();
+    s.screenHeight = (*it)[1].get<int>();
+  }
+  if (auto it = json.find("online"); it != json.end()) {
+    if (!it->is_boolean()) return bad("online", "must be true or false");
+    s.online = it->get<bool>();
+  }
+  if (auto it = json.find("locales"); it != json.end()) {
+    if (!it->is_array()) return bad("locales", "must be a list of locale names");
+    for (const auto& locale : *it) {
+      if (!locale.is_string()) return bad("locales", "must be a list of locale names");
+      s.locales.push_back(locale.get<std::string>());
     }
-    if (json.contains("online")) s.online = json.at("online").get<bool>();
-    if (json.contains("locales")) s.locales = json.at("locales").get<std::vector<std::string>>();
-    if (json.contains("net_delay"))
-      for (auto& [prefix, delay] : json.at("net_delay").items())
-        s.netDelay.emplace_back(prefix, delay.get<double>());
-    if (json.contains("config")) {
-      s.config = json.at("config");
-      if (!s.config.is_object()) throw std::invalid_argument("config");
+  }
+  if (auto it = json.find("net_delay"); it != json.end()) {
+    if (!it->is_object()) return bad("net_delay", "must map address prefixes to seconds");
+    for (auto& [prefix, delay] : it->items()) {
+      if (!IsFinite(delay) || delay.get<double>() < 0)
+        return bad("net_delay", "must map address prefixes to seconds (" + Quoted(prefix) + ")");
+      s.netDelay.emplace_back(prefix, delay.get<double>());
     }
-    if (json.contains("store"))
-      for (auto& [key, value] : json.at("store").items())
-        s.store.emplace_back(key, value.get<std::string>());
-    if (json.contains("start")) s.start = json.at("start").get<std::string>();
-    if (json.contains("services")) {
-      s.services = json.at("services");
-      if (std::string why = CheckServices(s.services); !why.empty()) {
-        error = why;
+  }
+  if (auto it = json.find("config"); it != json.end()) {
+    if (!it->is_object()) return bad("config", "must be an object of components");
+    s.config = *it;
+  }
+  if (auto it = json.find("store"); it != json.end()) {
+    if (!it->is_object()) return bad("store", "must map keys to texts");
+    for (auto& [key, value] : it->items()) {
+      if (!value.is_string()) return bad("store", "must map keys to texts (" + Quoted(key) + ")");
+      s.store.emplace_back(key, value.get<std::string>());
+    }
+  }
+  if (auto it = json.find("start"); it != json.end()) {
+    if (!it->is_string()) return bad("start", "must be a scene name");
+    s.start = it->get<std::string>();
+  }
+  if (auto it = json.find("cards"); it != json.end()) {
+    if (!it->is_boolean()) return bad("cards", "must be true or false");
+    s.cards = it->get<bool>();
+  }
+  if (auto it = json.find("services"); it != json.end()) {
+    s.services = *it;
+    if (std::string why = CheckServices(s.services); !why.empty()) {
+      error = why;
+      return std::nullopt;
+    }
+  }
+  if (auto it = json.find("ads"); it != json.end()) {
+    s.ads = *it;
+    if (!OnlyKnownMembers(s.ads, "ads", kAdFormats, error)) return std::nullopt;
+    for (auto& [format, settings] : s.ads.items())
+      if (!settings.is_object()) {
+        error = "\"ads\": the settings of \"" + format + "\" are not an object";
         return std::nullopt;
       }
-    }
-    if (json.contains("ads")) {
-      s.ads = json.at("ads");
-      if (!OnlyKnownMembers(s.ads, "ads", kAdFormats, error)) return std::nullopt;
-      for (auto& [format, settings] : s.ads.items())
-        if (!settings.is_object()) {
-          error = "\"ads\": the settings of \"" + format + "\" are not an object";
-          return std::nullopt;
-        }
-    }
-    if (json.contains("dataParam")) {
-      s.dataParam = json.at("dataParam");
-      if (!OnlyKnownMembers(s.dataParam, "dataParam", kDataParams, error)) return std::nullopt;
-    }
-    if (json.contains("until")) s.until = json.at("until").get<double>();
-    if (json.contains("steps")) {
-      for (const auto& step : json.at("steps")) {
-        Scenario::Step parsed;
-        parsed.at = step.at("at").get<double>();
-        parsed.action = step;
-        parsed.action.erase("at");
-        auto known = std::find_if(parsed.action.items().begin(), parsed.action.items().end(),
-                                  [](const auto& item) { return kActions.count(item.key()); });
-        if (known == parsed.action.items().end()) {
-          error = "step at " + std::to_string(parsed.at) + " has no known action: " + step.dump();
-          return std::nullopt;
-        }
-        if (parsed.action.contains("pause") && !parsed.action.at("pause").is_boolean()) {
-          error = "step at " + std::to_string(parsed.at) + ": pause is not true or false";
-          return std::nullopt;
-        }
-        if (parsed.action.contains("dump") &&
-            !kDumps.count(parsed.action.at("dump").get<std::string>())) {
-          error = "unknown dump " + parsed.action.at("dump").dump();
-          return std::nullopt;
-        }
-        if (parsed.action.contains("key")) {
-          const std::string key = parsed.action.at("key").get<std::string>();
-          std::string name = EngineKeyNameFromSdlName(key);
-          if (name.empty()) {
-            error = "step at " + std::to_string(parsed.at) + " presses '" + key +
-                    "', which is not an SDL name of a key the game uses";
-            return std::nullopt;
-          }
-          parsed.action["engineKey"] = name;
-        }
-        s.steps.push_back(std::move(parsed));
+  }
+  if (auto it = json.find("dataParam"); it != json.end()) {
+    s.dataParam = *it;
+    if (!OnlyKnownMembers(s.dataParam, "dataParam", kDataParams, error)) return std::nullopt;
+  }
+  if (auto it = json.find("until"); it != json.end()) {
+    if (!IsFinite(*it) || it->get<double>() < 0) return bad("until", "must be a number of seconds");
+    s.until = it->get<double>();
+  }
+  if (auto it = json.find("steps"); it != json.end()) {
+    if (!it->is_array()) return bad("steps", "must be a list of steps");
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      const auto& step = (*it)[i];
+      const std::string where = "step " + std::to_string(i + 1);
+      if (!step.is_object()) {
+        error = where + " is not an object";
+        return std::nullopt;
       }
+      auto at = step.find("at");
+      if (at == step.end() || !IsFinite(*at) || at->get<double>() < 0) {
+        error = where + ": \"at\" must be a number of seconds from 0";
+        return std::nullopt;
+      }
+      Scenario::Step parsed;
+      parsed.at = at->get<double>();
+      parsed.action = step;
+      parsed.action.erase("at");
+      const std::string named = where + " (at " + std::to_string(parsed.at) + ")";
+      bool known = false;
+      for (auto& [name, value] : parsed.action.items()) {
+        known = known || kActions.count(name) > 0;
+        std::string why = CheckMember(name, value);
+        if (!why.empty()) {
+          error = named + ": " + Quoted(name) + " " + why;
+          return std::nullopt;
+        }
+      }
+      if (!known) {
+        error = named + " has no known action: " +
+                step.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return std::nullopt;
+      }
+      if (parsed.action.contains("key")) {
+        const std::string key = parsed.action.at("key").get<std::string>();
+        std::string engineKey = EngineKeyNameFromSdlName(key);
+        if (engineKey.empty()) {
+          error = named + " presses '" + key + "', which is not an SDL name of a key the game uses";
+          return std::nullopt;
+        }
+        parsed.action["engineKey"] = engineKey;
+      }
+      s.steps.push_back(std::move(parsed));
     }
-  } catch (const std::exception& e) {
-    error = std::string("malformed scenario: ") + e.what();
-    return std::nullopt;
   }
   std::stable_sort(s.steps.begin(), s.steps.end(),
                    [](const Scenario::Step& a, const Scenario::Step& b) { return a.at < b.at; });

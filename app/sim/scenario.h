@@ -24,6 +24,8 @@ struct Scenario {
   nlohmann::json config = nlohmann::json::object();
   std::vector<std::pair<std::string, std::string>> store;
   std::string start;
+  // "cards": first-meeting cards in a run that starts straight in a level; unset: none there.
+  std::optional<bool> cards;
   // What the outside services' stand-ins do this run (services/stand_ins.h), checked here.
   nlohmann::json services = nlohmann::json::object();
   // The simulated ad network's formats that fill, each with its settings ("ads"), and values set

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/launch.h"
 #include "app/sim/sim_runner.h"
+#include "engine/json_input.h"
 
 int main(int argc, char** argv) {
   // Simulated runs read the same wall clock and number format on every machine.
@@ -33,18 +35,21 @@ int main(int argc, char** argv) {
       ->type_name("DIR");
   if (auto done = wrapple::ParseCommandLine(app, argc, argv, std::cout, std::cerr)) return *done;
 
-  std::ifstream in(scenarioPath);
+  std::ifstream in(scenarioPath, std::ios::binary);
   if (!in) {
     std::cerr << "wrapple-sim: cannot read " << scenarioPath << '\n';
     return 2;
   }
-  nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-  if (json.is_discarded()) {
-    std::cerr << "wrapple-sim: " << scenarioPath << " is not JSON\n";
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto json = wrapple::ParseJsonInput(text.str(), {}, error);
+  if (!json) {
+    std::cerr << "wrapple-sim: " << scenarioPath << " cannot be read as a scenario: " << error
+              << '\n';
     return 2;
   }
-  std::string error;
-  auto scenario = wrapple::ParseScenario(json, error);
+  auto scenario = wrapple::ParseScenario(*json, error);
   if (!scenario) {
     std::cerr << "wrapple-sim: " << scenarioPath << ": " << error << '\n';
     return 2;

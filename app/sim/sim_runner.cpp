@@ -40,7 +40,11 @@ constexpr double kSimulatedEpoch = 1767225600.0;
 class JsonLinesSink : public TraceSink {
  public:
   explicit JsonLinesSink(std::ostream& out) : out_(out) {}
-  void Write(const nlohmann::ordered_json& record) override { out_ << record.dump() << '\n'; }
+  // Texts from outside (log lines, stored and downloaded bodies) need not be UTF-8; such bytes
+  // are written as U+FFFD rather than ending the run.
+  void Write(const nlohmann::ordered_json& record) override {
+    out_ << record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  }
 
  private:
   std::ostream& out_;
@@ -66,10 +70,9 @@ nlohmann::ordered_json ShownLabels(Engine& engine) {
 
 nlohmann::ordered_json DumpState(Engine& engine) {
   nlohmann::ordered_json state;
-  if (Datacontroller* data = Datacontroller::instance.get())
-    state["save"] = ToJson(data->saveData);
-  else
-    state["save"] = nullptr;
+  Datacontroller* data = Datacontroller::instance.get();
+  state["save"] = data ? ToJson(data->saveData) : nullptr;
+  state["progress"] = data ? ToJson(data->saveProgress) : nullptr;
   nlohmann::ordered_json param;
   param["createLevel"] = ToJson(DataParam::createLevel);
   param["loadDoneLevel"] = DataParam::loadDoneLevel;
@@ -96,7 +99,10 @@ nlohmann::ordered_json DumpState(Engine& engine) {
   if (LevelManager* level = LevelManager::instance.get()) {
     state["level"] = {{"stateLevel", static_cast<int>(level->_stateLevel)},
                       {"lstPiece", level->GetLstPiece()},
-                      {"hint", level->hint && level->hint->gameObject().activeInHierarchy()}};
+                      {"hint", level->hint && level->hint->gameObject().activeInHierarchy()},
+                      {"par", level->parBends},
+                      {"bendsAtLetGo", level->bendsAtLetGo},
+                      {"stars", level->starsEarned}};
   } else {
     state["level"] = nullptr;
   }
@@ -161,6 +167,7 @@ nlohmann::ordered_json DumpObjects(Engine& engine, const nlohmann::json& names) 
 bool PrepareStore(const std::string& path, const Scenario& scenario, std::ostream& errors) {
   if (scenario.store.empty()) return true;
   KeyValueStore store;
+  store.SetClock([] { return kSimulatedEpoch; });
   if (!store.Open(path)) {
     errors << "wrapple-sim: cannot open store " << path << ": " << store.LastError() << '\n';
     return false;
@@ -337,6 +344,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.wallClockStart = kSimulatedEpoch;
   launch.trace = &sink;
   launch.firstScene = scenario.start;
+  launch.newThingCards = scenario.cards;
   launch.ads = scenario.ads;
   launch.dataParam = scenario.dataParam;
   launch.screenWidth = scenario.screenWidth;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/json_input.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -225,11 +226,14 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(const std::string& text,
 std::shared_ptr<const SkeletonData> SkeletonData::Read(const std::string& text,
                                                        const std::string& source, bool& read) {
   read = false;
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
-    Debug::LogError("Skeleton " + source + " is not a JSON object; it shows nothing");
+  std::string error;
+  auto parsed = ParseJsonInput(text, {}, error);
+  if (!parsed || !parsed->is_object()) {
+    Debug::LogError("Skeleton " + source + " is not a JSON object; it shows nothing" +
+                    (parsed ? std::string() : " (" + error + ")"));
     return Empty(source);
   }
+  const json& root = *parsed;
   auto data = std::make_shared<SkeletonData>();
   data->source = source;
   try {

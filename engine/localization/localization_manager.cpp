@@ -6,6 +6,7 @@
 
 #include "engine/check.h"
 #include "engine/engine.h"
+#include "engine/localization/terms.h"
 
 namespace wrapple {
 
@@ -143,26 +144,16 @@ bool LocalizationManager::SetLanguage(const std::string& name) {
   return true;
 }
 
-const LocalizationManager::Terms& LocalizationManager::TermsOf(const std::string& language) {
+const Terms& LocalizationManager::TermsOf(const std::string& language) {
   if (auto it = terms_.find(language); it != terms_.end()) return it->second;
   Terms& terms = terms_[language];
   auto text = engine_.resources().LoadText("i18n/" + language);
   WRAPPLE_BAD_DATA_IF(
       !text, Error,
       "There are no texts for " + language + " (i18n/" + language + ".json is missing)", terms);
-  nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    engine_.logger().Write(LogLevel::Error, "The texts for " + language +
-                                                " are not a JSON object of terms; none are used");
-    return terms;
-  }
-  for (auto& [term, value] : parsed.items()) {
-    if (value.is_string())
-      terms.emplace(term, value.get<std::string>());
-    else
-      engine_.logger().Write(LogLevel::Error, "The text of '" + term + "' for " + language +
-                                                  " is not a string; skipped");
-  }
+  std::vector<std::string> problems;
+  terms = ReadTerms(*text, language, problems);
+  for (const std::string& line : problems) engine_.logger().Write(LogLevel::Error, line);
   return terms;
 }
 

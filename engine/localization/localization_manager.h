@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine_system.h"
+#include "engine/localization/terms.h"
 
 namespace wrapple {
 
@@ -55,8 +56,6 @@ class LocalizationManager : public EngineSystem {
   std::string LanguageForLocales(const std::vector<std::string>& locales) const;
 
  private:
-  using Terms = std::map<std::string, std::string>;
-
   void ReadConfiguration();
   const Terms& TermsOf(const std::string& language);
 

@@ -16,6 +16,9 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/json_input.h"
+#include "engine/net/address.h"
+
 namespace wrapple {
 namespace {
 
@@ -31,22 +34,11 @@ bool CurlReady() {
   return ok;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Empty when the address may be fetched, else why not.
 std::string CheckAddress(const std::string& url) {
   if (url.empty()) return "Empty address";
-  if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
-    return "Unsupported address (only http and https are fetched): " + url;
-  }
+  std::string problem = AddressProblem(url);
+  if (!problem.empty()) return "Unsupported address '" + PrintableText(url) + "': " + problem;
   return {};
 }
 

@@ -13,7 +13,7 @@ void ParticleEffect::Play() {
 
 void ParticleEffect::Play(Vector3 point) {
   constexpr float kTwoPi = 6.28318530718f;
-  Random& random = engine().random();
+  Random& random = ownRandom_ ? *ownRandom_ : engine().random();
   for (int i = 0; i < count; ++i) {
     float angle = random.Range(0.0f, kTwoPi);
     float speed = random.Range(minSpeed, maxSpeed);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/random.h"
 #include "engine/render/renderer.h"
 
 namespace wrapple {
@@ -28,6 +31,9 @@ class ParticleEffect : public Renderer {
 
   void Play();
   void Play(Vector3 point);
+  // Draws from a generator of its own from now on, so that a burst that only decorates leaves
+  // the game's random draws as they were.
+  void UseOwnRandom(std::uint64_t seed) { ownRandom_.emplace(seed); }
   bool isPlaying() const { return !particles_.empty(); }
   const std::vector<Particle>& particles() const { return particles_; }
   // The particle's colour now: full at its start, transparent at the end of its life.
@@ -38,6 +44,7 @@ class ParticleEffect : public Renderer {
 
  private:
   std::vector<Particle> particles_;
+  std::optional<Random> ownRandom_;
 };
 
 }  // namespace wrapple

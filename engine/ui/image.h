@@ -11,6 +11,9 @@ namespace wrapple {
 class Image : public Graphic {
  public:
   std::string sprite;  // content path of the picture; empty: a plain rectangle of `color`
+  // Draws the picture as large as fits in the rectangle in its own proportions, centred,
+  // rather than stretched over it.
+  bool preserveAspect = false;
 
   float fillAmount() const { return fillAmount_; }
   // Kept in 0..1; a value a hair below 1 (float steps adding up) counts as full.

@@ -24,6 +24,7 @@ UiDrawItem Describe(const Graphic& graphic, const UiNode& node) {
     item.kind = UiDrawItem::Kind::Image;
     item.sprite = image->sprite;
     item.fillAmount = image->fillAmount();
+    item.preserveAspect = image->preserveAspect;
   } else if (auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
     item.kind = UiDrawItem::Kind::Image;
     item.texture = raw->texture.get();

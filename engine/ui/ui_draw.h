@@ -34,6 +34,8 @@ struct UiDrawItem {
   std::string_view sprite;
   const Texture2D* texture = nullptr;
   float fillAmount = 1;
+  // The picture keeps its proportions: drawn as large as fits in `rect`, centred.
+  bool preserveAspect = false;
 
   // Kind::Text: UTF-8 text laid out inside `rect`, wrapped at its width, placed by `alignment`.
   std::string_view text;

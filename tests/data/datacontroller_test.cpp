@@ -73,11 +73,13 @@ TEST_F(DatacontrollerTest, FirstRunGivesNewRecords) {
 TEST_F(DatacontrollerTest, SavedDataReadingRules) {
   struct Case {
     const char* name;
-    const char* stored;
+    std::string stored;
     int currentLevel;
     int hightestLevel;
     bool offmusic;
     int errorLines;
+    int session = 0;
+    int tut = 0;
   };
   const Case cases[] = {
       {"empty", "", 0, 0, false, 0},
@@ -85,11 +87,25 @@ TEST_F(DatacontrollerTest, SavedDataReadingRules) {
       {"older record without the newest members", R"({"currentLevel":4,"hightestLevel":6})", 4, 6,
        false, 0},
       {"any order and spacing", "{ \"offmusic\" : true ,\n \"currentLevel\":2 }", 2, 0, true, 0},
-      {"a member the record lacks", R"({"currentLevel":3,"coins":10})", 3, 0, false, 0},
+      // Not kept by the next save, so the log says so.
+      {"a member the record lacks", R"({"currentLevel":3,"coins":10})", 3, 0, false, 1},
       {"null", "null", 0, 0, false, 1},
       {"not JSON", "{currentLevel:3", 0, 0, false, 1},
-      {"wrong member type", R"({"currentLevel":"3","offmusic":true})", 0, 0, false, 1},
+      // One unreadable member costs that member alone.
+      {"wrong member type", R"({"currentLevel":"3","offmusic":true})", 0, 0, true, 1},
+      {"one text among numbers", R"({"currentLevel":12,"hightestLevel":20,"session":"3"})", 12, 20,
+       false, 1},
+      {"a whole number written as a float", R"({"currentLevel":12,"hightestLevel":20.0})", 12, 20,
+       false, 0},
+      {"a fraction", R"({"currentLevel":12,"hightestLevel":20.5})", 12, 0, false, 1},
       {"not an object", "[1,2]", 0, 0, false, 1},
+      // Stored numbers take the nearest value that means something.
+      {"negative levels", R"({"currentLevel":-1,"hightestLevel":-2000000000})", 0, 0, false, 1},
+      {"past 2^31", R"({"currentLevel":3000000000,"session":-3000000000,"tut":99})", 2147483647, 0,
+       false, 1, 0, 3},
+      {"session at its largest", R"({"session":2147483647})", 0, 0, false, 0, 2147483647},
+      {"nested deeper than any record", std::string(200000, '[') + std::string(200000, ']'), 0, 0,
+       false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,6 +114,8 @@ TEST_F(DatacontrollerTest, SavedDataReadingRules) {
     EXPECT_EQ(dc->saveData.currentLevel, c.currentLevel);
     EXPECT_EQ(dc->saveData.hightestLevel, c.hightestLevel);
     EXPECT_EQ(dc->saveData.offmusic, c.offmusic);
+    EXPECT_EQ(dc->saveData.session, c.session);
+    EXPECT_EQ(dc->saveData.tut, c.tut);
     EXPECT_EQ(ErrorLinesAbout("savedata"), c.errorLines);
   }
 }
@@ -124,13 +142,18 @@ TEST_F(DatacontrollerTest, ShopReadingRules) {
        R"([{"unlock":true},{"countVideo":4}])",
        {{0, true}, {4, false}, {1, false}},
        0},
+      // A catalogue that lost an item keeps the skins of the others.
       {"longer than the catalogue",
        R"([{"unlock":true},{"unlock":true},{"unlock":true},{}])",
-       {{1, true}, {1, false}, {1, false}},
+       {{0, true}, {0, true}, {0, true}},
        1},
-      {"wrong element type",
-       R"([{"unlock":true},{"unlock":"yes"}])",
-       {{1, true}, {1, false}, {1, false}},
+      {"wrong member type in one element",
+       R"([{"unlock":true},{"unlock":"yes","countVideo":2},{"unlock":true}])",
+       {{0, true}, {2, false}, {0, true}},
+       1},
+      {"an element that is not an object",
+       R"([{"unlock":true},5,{"unlock":true}])",
+       {{0, true}, {1, false}, {0, true}},
        1},
       {"not an array", R"({"unlock":true})", {{1, true}, {1, false}, {1, false}}, 1},
       {"not JSON", "[{", {{1, true}, {1, false}, {1, false}}, 1},
@@ -146,6 +169,56 @@ TEST_F(DatacontrollerTest, ShopReadingRules) {
     }
     EXPECT_EQ(ErrorLinesAbout("saveshop"), c.errorLines);
   }
+}
+
+// Stars and first meetings: a level's stars stand on their own, so one bad entry costs only
+// its level; a record that does not read at all starts afresh. One line either way.
+TEST_F(DatacontrollerTest, ProgressReadingRules) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    std::vector<int> stars;
+    std::vector<std::string> seen;
+    int errorLines;
+  };
+  const Case cases[] = {
+      {"nothing stored", "", {}, {}, 0},
+      {"as written",
+       R"({"stars":[3,0,2],"seen":["WinObj","Laser"]})",
+       {3, 0, 2},
+       {"WinObj", "Laser"},
+       0},
+      {"a member missing", R"({"stars":[1]})", {1}, {}, 0},
+      {"a star out of range", R"({"stars":[3,4,-1,2]})", {3, 3, 0, 2}, {}, 1},
+      {"a star that is no number", R"({"stars":[2,"3",1.5,1]})", {2, 0, 0, 1}, {}, 1},
+      {"a kind that is no name", R"({"stars":[1],"seen":["Move",7,"Move"]})", {1}, {"Move"}, 1},
+      {"stars not a list", R"({"stars":3,"seen":["Shot"]})", {}, {"Shot"}, 1},
+      {"a member the record lacks", R"({"medals":[1],"stars":[2]})", {2}, {}, 1},
+      {"not an object", "[3,3]", {}, {}, 1},
+      {"not JSON", R"({"stars":[3)", {}, {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProcessStatics();
+    Datacontroller* dc =
+        Launch({{"saveprogress", c.stored}, {"savedata", R"({"currentLevel":5})"}});
+    EXPECT_EQ(dc->saveProgress.stars, c.stars);
+    EXPECT_EQ(dc->saveProgress.seen, c.seen);
+    EXPECT_EQ(dc->saveData.currentLevel, 5) << "the player's record is not touched";
+    EXPECT_EQ(ErrorLinesAbout("saveprogress"), c.errorLines);
+  }
+}
+
+// One number per level of the catalogue in play, written with the other records.
+TEST_F(DatacontrollerTest, ProgressIsWrittenWholeWithTheRecords) {
+  Datacontroller* dc = Launch({{"saveprogress", R"({"stars":[2],"seen":["WinObj"]})"}});
+  DataParam::createLevel.info.resize(4);
+  dc->saveProgress.Earn(2, 3);
+  engine->SetFocus(false);
+  auto writes = trace.OfType("store");
+  ASSERT_EQ(writes.size(), 4u);
+  EXPECT_EQ(writes[3]["key"], "saveprogress");
+  EXPECT_EQ(writes[3]["value"], R"({"stars":[2,0,3,0],"seen":["WinObj"]})");
 }
 
 TEST_F(DatacontrollerTest, OneUnreadableRecordLeavesTheOthers) {
@@ -169,7 +242,7 @@ TEST_F(DatacontrollerTest, FreshInstallWritesTheExactTexts) {
   dc->saveData.session = 1;
   engine->SetFocus(false);
   auto writes = trace.OfType("store");
-  ASSERT_EQ(writes.size(), 3u);
+  ASSERT_EQ(writes.size(), 4u);
   EXPECT_EQ(writes[0]["key"], "savedata");
   EXPECT_EQ(writes[0]["value"],
             R"({"offmusic":false,"offsound":false,"offvibra":false,"removeAds":false,)"
@@ -182,6 +255,8 @@ TEST_F(DatacontrollerTest, FreshInstallWritesTheExactTexts) {
   EXPECT_EQ(writes[2]["value"],
             R"([{"countVideo":1,"unlock":true},{"countVideo":1,"unlock":false},)"
             R"({"countVideo":1,"unlock":false}])");
+  EXPECT_EQ(writes[3]["key"], "saveprogress");
+  EXPECT_EQ(writes[3]["value"], R"({"stars":[],"seen":[]})");
 }
 
 TEST_F(DatacontrollerTest, FocusLossSavesEachTimeAndGainSavesNothing) {
@@ -190,8 +265,8 @@ TEST_F(DatacontrollerTest, FocusLossSavesEachTimeAndGainSavesNothing) {
   engine->SetFocus(true);
   engine->SetFocus(false);
   auto writes = trace.OfType("store");
-  ASSERT_EQ(writes.size(), 6u);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(writes[i]["value"], writes[i + 3]["value"]);
+  ASSERT_EQ(writes.size(), 8u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(writes[i]["value"], writes[i + 4]["value"]);
 }
 
 TEST_F(DatacontrollerTest, ProgressSurvivesARestart) {

@@ -6,23 +6,29 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/launch.h"
 #include "data/scene_names.h"
 #include "desktop/font_cache.h"
 #include "desktop/game_area.h"
+#include "engine/ad_service.h"
 #include "engine/engine.h"
 #include "engine/localization/localization_manager.h"
 #include "engine/localization/localize.h"
 #include "engine/services/outside_services.h"
+#include "engine/ui/button.h"
 #include "engine/ui/ui_draw.h"
 #include "game/game_controller.h"
+#include "game/level_manager.h"
 #include "game/result_panel.h"
 #include "ui/intro_panel.h"
 #include "ui/later_popups.h"
 #include "ui/manager_level_mode1.h"
 #include "ui/menu_controller.h"
+#include "ui/new_thing_card.h"
+#include "ui/pause_panel.h"
 #include "ui/rating_manager.h"
 #include "ui/setting_popup.h"
 #include "ui/small_components.h"
@@ -39,6 +45,22 @@ const std::pair<int, int> kWindows[] = {
     {180, 390},   {219, 390},   {260, 390},   {300, 650},   {360, 780},   {414, 896},   {540, 960},
     {720, 1280},  {720, 1560},  {800, 600},   {1080, 1920}, {1080, 2160}, {1080, 2340}, {1280, 720},
     {1440, 2560}, {1920, 1080}, {2160, 3840}, {2160, 4680}, {2560, 1440}, {3840, 2160}};
+
+// Where the ads sit on a screen of this size, in pixels, as the ad overlay's canvas places them.
+struct AdPlaces {
+  UiRect banner, mrec;
+  static AdPlaces For(int width, int height) {
+    const float scale =
+        std::min(static_cast<float>(width) / 1080, static_cast<float>(height) / 1920);
+    const Vector2 mrec = AdSlots::kMRecSize * scale;
+    return {{0, 0, static_cast<float>(width), AdSlots::kBannerHeight * scale},
+            {(static_cast<float>(width) - mrec.x) * 0.5f,
+             (static_cast<float>(height) - mrec.y) * 0.5f, mrec.x, mrec.y}};
+  }
+};
+
+// Which ads a screen shows: its texts and buttons must stay out of their places.
+enum AdSlot : int { kNoAds = 0, kBanner = 1, kMRec = 2 };
 
 class TextFitTest : public ::testing::Test {
  protected:
@@ -70,8 +92,9 @@ class TextFitTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine->Frame(1.0 / 60);
   }
 
-  // Looks at what is on screen now in every language and window; `what` names it.
-  void ExpectEverythingFits(const std::string& what) {
+  // Looks at what is on screen now in every language and window; `what` names it. `ads`: the
+  // ad places the screen shows, which no text or button may reach into.
+  void ExpectEverythingFits(const std::string& what, int ads = kNoAds) {
     auto& localization = engine->GetSystem<LocalizationManager>();
     std::string before = localization.CurrentLanguage();
     for (const std::string& language : localization.Languages()) {
@@ -81,8 +104,24 @@ class TextFitTest : public ::testing::Test {
         GameArea area = GameArea::Fit(windowWidth, windowHeight);
         engine->application().screenWidth = area.width;
         engine->application().screenHeight = area.height;
+        const AdPlaces places = AdPlaces::For(area.width, area.height);
         ForEachUiGraphic(*engine, [&](const UiDrawItem& item) {
-          if (item.kind != UiDrawItem::Kind::Text || item.shadow || item.text.empty()) return;
+          if (item.shadow) return;
+          const bool button = item.graphic->gameObject().GetComponent<Button>() != nullptr;
+          if (button || (item.kind == UiDrawItem::Kind::Text && !item.text.empty())) {
+            std::ostringstream where;
+            where << what << ", " << language << ", window " << windowWidth << "x" << windowHeight
+                  << ": '" << item.graphic->gameObject().name << "'";
+            for (auto [slot, place, name] :
+                 {std::tuple{kBanner, places.banner, "the banner"},
+                  std::tuple{kMRec, places.mrec, "the medium rectangle"}}) {
+              if (!(ads & slot)) continue;
+              UiRect both = UiRect::Intersect(item.rect, place);
+              EXPECT_TRUE(both.width <= 1 || both.height <= 1)
+                  << where.str() << " reaches under " << name;
+            }
+          }
+          if (item.kind != UiDrawItem::Kind::Text || item.text.empty()) return;
           const int pixels = static_cast<int>(std::lround(item.fontPixels));
           const FontCache::Label* label =
               fonts->Get(item.text, pixels, static_cast<int>(std::floor(item.rect.width)),
@@ -122,7 +161,7 @@ SDL_Renderer* TextFitTest::renderer_ = nullptr;
 TEST_F(TextFitTest, TheMenuAndItsPopups) {
   Launch(kMenuScene);
   MenuController& menu = *MenuController::instance;
-  ExpectEverythingFits("menu");
+  ExpectEverythingFits("menu", kBanner | kMRec);
 
   menu.ShowSettingPanel();
   Frames(1);
@@ -155,7 +194,7 @@ TEST_F(TextFitTest, TheMenuAndItsPopups) {
 TEST_F(TextFitTest, TheGameSceneAndItsPopups) {
   Launch(kGameScene);
   GameController& game = *GameController::instance;
-  ExpectEverythingFits("game");
+  ExpectEverythingFits("game", kBanner);
 
   // Every line the popup may pick, on its face.
   const std::pair<const char*, const char*> faces[] = {{"WinPanel_anim", "windes"},
@@ -165,10 +204,44 @@ TEST_F(TextFitTest, TheGameSceneAndItsPopups) {
     Frames(30);
     for (int k = 1; k <= 10; ++k) {
       game.resultPanel->desText->localize->SetTerm(lines + std::to_string(k));
-      ExpectEverythingFits(std::string("result ") + face + " " + lines + std::to_string(k));
+      ExpectEverythingFits(std::string("result ") + face + " " + lines + std::to_string(k),
+                           kBanner | kMRec);
     }
   }
+  // Every cause a loss may name, the longest ones wrapping on two lines.
+  game.resultPanel->OpenMe("LoseAnim");
+  Frames(30);
+  TextNeedTranslate& cause = *game.resultPanel->causeText;
+  cause.gameObject().SetActive(true);
+  for (int kind = 0; kind <= static_cast<int>(TypeObj::ConLac); ++kind)
+    for (const char* part : {"_hand", "_arm"}) {
+      std::string term =
+          std::string("losecause_") + ObjectLose::KindName(static_cast<TypeObj>(kind)) + part;
+      cause.localize->SetTerm(term);
+      ExpectEverythingFits("result " + term, kBanner | kMRec);
+    }
+  cause.localize->SetTerm("losecause_fewgoals");
+  ExpectEverythingFits("result losecause_fewgoals", kBanner | kMRec);
+  // The last level's win, with its ending line in place of the encouraging one.
+  game.resultPanel->OpenMe("WinPanel_anim");
+  Frames(30);
+  game.resultPanel->desText->gameObject().SetActive(false);
+  game.resultPanel->endingText->gameObject().SetActive(true);
+  ExpectEverythingFits("result ending", kBanner | kMRec);
   game.resultPanel->CloseMe();
+
+  game.BtnPause();
+  Frames(1);
+  ExpectEverythingFits("pause", kBanner);
+  game.pausePanel->BtnResume();
+
+  // Every first-meeting card, over the level.
+  for (const NewThingCard::Kind& kind : NewThingCard::Kinds()) {
+    game.ShowNewThingCardsFor({kind.name});
+    Frames(1);
+    ExpectEverythingFits(std::string("card ") + kind.name, kBanner);
+  }
+  game.newThingCard->CloseMe();
 
   game.ShowRatePanel();
   Frames(1);

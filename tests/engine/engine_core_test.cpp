@@ -549,8 +549,18 @@ TEST(ApplicationTest, OnlyWebAddressesOpen) {
       {"https://x\n--flag", false},
       {"", false},
       {"market://details?id=x", false},
+      {"https://play.example.org/store/apps/details?id=com.x&hl=en#top", true},
+      {"https://user:pass@example.org/", false},
+      {"https://example.org@evil.example/", false},
+      {"https://example.org/\u202Egpj.exe", false},  // right-to-left override
+      {"https://ex\u0430mple.org/", false},          // Cyrillic a in the host
+      {"https://xn--exmple-4nf.org/", true},         // the same host written as punycode
+      {"https://example.org/a\tb", false},
+      {"https:///path-only", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Application::IsOpenableUrl(c.url), c.ok) << c.url;
+  EXPECT_TRUE(Application::IsOpenableUrl("https://example.org/" + std::string(2000, 'a')));
+  EXPECT_FALSE(Application::IsOpenableUrl("https://example.org/" + std::string(200000, 'a')));
 }
 
 }  // namespace

@@ -262,8 +262,12 @@ TEST_F(HttpClientTest, RefusedConnectionIsNetworkError) {
 TEST_F(HttpClientTest, UnfetchableAddressesFailWithoutTransfer) {
   const std::string hostPort = "127.0.0.1:" + std::to_string(port_);
   const std::string addresses[] = {
-      "", "file:///etc/passwd", "ftp://" + hostPort + "/ok",
+      "",
+      "file:///etc/passwd",
+      "ftp://" + hostPort + "/ok",
       hostPort + "/ok",  // curl alone would guess http and fetch this
+      "http://player:secret@" + hostPort + "/ok",
+      "http://" + hostPort + "/ok?\u202Egpj",
   };
   HttpClient client;
   for (const std::string& address : addresses) {

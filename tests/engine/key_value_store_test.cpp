@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -258,59 +262,190 @@ TEST_F(KeyValueStoreTest, DeleteKeyRemovesSavedKeysAndDropsUnsavedOnes) {
   EXPECT_EQ(reopened.All(), (Rows{{"keep", "1"}}));
 }
 
-TEST_F(KeyValueStoreTest, AFileThatIsNotADatabaseIsRefusedAndLeftUntouched) {
+// A real store's bytes, with its keys checkpointed into the main file.
+std::string StoreBytes(const std::string& path, const Rows& rows) {
+  {
+    KeyValueStore store;
+    EXPECT_TRUE(store.Open(path)) << store.LastError();
+    for (const auto& [key, value] : rows) store.SetString(key, value);
+    EXPECT_TRUE(store.Save()) << store.LastError();
+  }
+  RawDb(path).Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  std::string bytes = ReadBytes(path);
+  fs::remove(path);
+  fs::remove(path + "-wal");
+  fs::remove(path + "-shm");
+  return bytes;
+}
+
+// Each way a file can fail to be a store: moved aside whole, a new store in its place that the
+// next save reaches, and whatever could still be read kept for it.
+TEST_F(KeyValueStoreTest, AFileThatIsNotAStoreIsMovedAsideAndANewOneMade) {
   std::mt19937 random(7);
   std::string noise(5000, '\0');
   for (char& c : noise) c = static_cast<char>(random());
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"noise", noise},
-      {"short text", "hello"},
-      {"sqlite header then junk", std::string("SQLite format 3\0", 16) + std::string(600, 'j')},
-  };
-  for (const auto& [name, bytes] : cases) {
-    SCOPED_TRACE(name);
-    const std::string path = File("not-a-db.bin");
-    WriteBytes(path, bytes);
-    {
-      KeyValueStore store;
-      EXPECT_FALSE(store.Open(path));
-      EXPECT_FALSE(store.IsOpen());
-      EXPECT_NE(store.LastError().find("not a database"), std::string::npos) << store.LastError();
+  const Rows progress = {{"savedata", R"({"currentLevel":12})"}, {"language", "Spanish"}};
+  const std::string good = StoreBytes(File("good.db"), progress);
+  std::string flipped = good;
+  // The kind byte of the table's page: the file's header still reads, the table does not.
+  ASSERT_GT(good.size(), 8192u);
+  flipped[4096] = static_cast<char>(flipped[4096] ^ 0x40);
 
-      store.SetString("k", "v");
-      EXPECT_TRUE(store.Save());
-      EXPECT_EQ(store.GetString("k"), "v");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    Rows keptFromOld;  // what still reads from the broken file
+  };
+  const std::vector<Case> cases = {
+      {"random bytes", [&](const std::string& p) { WriteBytes(p, noise); }, {}},
+      {"a short text", [](const std::string& p) { WriteBytes(p, "hello"); }, {}},
+      {"sqlite header then junk",
+       [](const std::string& p) {
+         WriteBytes(p, std::string("SQLite format 3\0", 16) + std::string(600, 'j'));
+       },
+       {}},
+      {"truncated", [&](const std::string& p) { WriteBytes(p, good.substr(0, 1500)); }, {}},
+      {"bit-flipped", [&](const std::string& p) { WriteBytes(p, flipped); }, {}},
+      {"a directory", [](const std::string& p) { fs::create_directories(p + "/inside"); }, {}},
+      {"a table of another shape",
+       [](const std::string& p) {
+         WriteBytes(p, "");
+         RawDb raw(p);
+         raw.Exec("CREATE TABLE kv(key TEXT, value TEXT, owner TEXT NOT NULL)");
+         raw.Exec("INSERT INTO kv VALUES('savedata', '{\"currentLevel\":4}', 'x')");
+       },
+       {{"savedata", R"({"currentLevel":4})"}}},
+      {"a view for a table",
+       [](const std::string& p) {
+         WriteBytes(p, "");
+         RawDb(p).Exec("CREATE VIEW kv AS SELECT 1 AS key, 2 AS value");
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = File(std::string("store-") + std::to_string(&c - cases.data()));
+    c.make(path);
+    const bool wasDirectory = fs::is_directory(path);
+    const std::string before = wasDirectory ? "" : ReadBytes(path);
+
+    std::vector<std::string> errors;
+    KeyValueStore store;
+    store.SetClock([] { return 1767225600.0; });  // 2026-01-01 00:00:00 UTC
+    store.SetErrorListener([&](const std::string& op, const std::string& error) {
+      errors.push_back(op + ": " + error);
+    });
+    ASSERT_TRUE(store.Open(path)) << store.LastError();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("moved aside"), std::string::npos) << errors[0];
+    EXPECT_EQ(store.movedAsideTo(), path + ".broken-20260101T000000Z");
+    if (wasDirectory) {
+      EXPECT_TRUE(fs::is_directory(store.movedAsideTo() + "/inside"));
+    } else if (fs::exists(path + "-wal") == false && c.keptFromOld.empty()) {
+      EXPECT_EQ(ReadBytes(store.movedAsideTo()), before) << "the old file is kept as it was";
     }
-    EXPECT_EQ(ReadBytes(path), bytes);
-    EXPECT_FALSE(fs::exists(path + "-wal"));
-    EXPECT_FALSE(fs::exists(path + "-journal"));
+    EXPECT_EQ(store.All(), c.keptFromOld);
+
+    store.SetString("savedata", "new");
+    ASSERT_TRUE(store.Save()) << store.LastError();
+    Rows expected = c.keptFromOld;
+    expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                  [](const auto& row) { return row.first == "savedata"; }),
+                   expected.end());
+    expected.insert(expected.begin(), {"savedata", "new"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(RawDb(path).Kv(), expected);
+    EXPECT_EQ(errors.size(), 1u) << "the save itself is quiet";
   }
+
+  // A second broken file in the same second does not overwrite the first one moved aside.
+  const std::string path = File("twice");
+  for (int i = 0; i < 2; ++i) {
+    WriteBytes(path, "not a store " + std::to_string(i));
+    KeyValueStore store;
+    store.SetClock([] { return 1767225600.0; });
+    ASSERT_TRUE(store.Open(path));
+  }
+  EXPECT_EQ(ReadBytes(path + ".broken-20260101T000000Z"), "not a store 0");
+  EXPECT_EQ(ReadBytes(path + ".broken-20260101T000000Z-2"), "not a store 1");
 }
 
-TEST_F(KeyValueStoreTest, AnUnwritablePathFailsAndTheStoreWorksInMemory) {
+TEST_F(KeyValueStoreTest, AFileThatCannotBeWrittenFailsEachSaveAndKeepsTheWrites) {
   WriteBytes(File("plain-file"), "x");
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"inside a regular file", File("plain-file") + "/store.db"},
       {"in a missing directory", File("missing") + "/deeper/store.db"},
-      {"a directory", dir_.string()},
-      {"empty", ""},
   };
   for (const auto& [name, path] : cases) {
     SCOPED_TRACE(name);
+    std::vector<std::string> errors;
     KeyValueStore store;
+    store.SetErrorListener([&](const std::string& op, const std::string& error) {
+      errors.push_back(op + ": " + error);
+    });
     EXPECT_FALSE(store.Open(path));
     EXPECT_FALSE(store.IsOpen());
-    EXPECT_FALSE(store.LastError().empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("open: cannot open store", 0), 0u) << errors[0];
 
     std::vector<std::string> heard;
     store.SetWriteListener(
         [&](const std::string& key, const std::string&) { heard.push_back(key); });
     store.SetString("k", "v");
-    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(store.Save()) << "a save that reached no file is not a success";
     EXPECT_EQ(store.GetString("k"), "v");
-    EXPECT_EQ(heard, (std::vector<std::string>{"k"}));
+    EXPECT_TRUE(heard.empty());
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].rfind("save: save failed, 1 keys kept", 0), 0u) << errors[1];
+
+    // Once the place can hold a file, the kept writes land.
+    if (name == "in a missing directory") {
+      fs::create_directories(dir_ / "missing" / "deeper");
+      EXPECT_TRUE(store.Save()) << store.LastError();
+      EXPECT_EQ(heard, (std::vector<std::string>{"k"}));
+      EXPECT_EQ(RawDb(path).Kv(), (Rows{{"k", "v"}}));
+    }
   }
   EXPECT_EQ(ReadBytes(File("plain-file")), "x");
+
+  // A store given no file at all is a store in memory, and its saves succeed there.
+  KeyValueStore memory;
+  EXPECT_FALSE(memory.Open(""));
+  memory.SetString("k", "v");
+  EXPECT_TRUE(memory.Save());
+  EXPECT_EQ(memory.GetString("k"), "v");
+}
+
+// A disk that fills up: the save fails and says so, the file keeps its last whole save, and the
+// writes go through once there is room.
+TEST_F(KeyValueStoreTest, AFullDiskFailsTheSaveAndKeepsTheWrites) {
+  KeyValueStore store;
+  std::vector<std::string> errors;
+  store.SetErrorListener([&](const std::string& op, const std::string& error) {
+    errors.push_back(op + ": " + error);
+  });
+  ASSERT_TRUE(store.Open(File())) << store.LastError();
+  store.SetString("savedata", "old");
+  ASSERT_TRUE(store.Save());
+
+  // Files may not grow past 64 KiB from here on; the process is told by an error, not a signal.
+  struct rlimit before {};
+  getrlimit(RLIMIT_FSIZE, &before);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  store.SetString("savedata", std::string(200 * 1024, 'n'));
+  const bool saved = store.Save();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("save: save failed", 0), 0u) << errors[0];
+  EXPECT_EQ(RawDb(File()).Kv(), (Rows{{"savedata", "old"}}));
+  ASSERT_TRUE(store.Save()) << store.LastError();
+  EXPECT_EQ(RawDb(File()).Kv(), (Rows{{"savedata", std::string(200 * 1024, 'n')}}));
 }
 
 }  // namespace

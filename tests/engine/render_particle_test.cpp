@@ -80,5 +80,25 @@ TEST_F(ParticleEffectTest, AnotherPlayAddsABurstAtItsPoint) {
   EXPECT_EQ(effect->particles().back().position, (Vector3{5, 5, 0}));
 }
 
+// A burst that only decorates draws from its own generator: the game's draws after it are the
+// ones it would have made without it, and the burst repeats with its seed.
+TEST_F(ParticleEffectTest, AnOwnGeneratorLeavesTheGamesDrawsAlone) {
+  auto with = MakeEngine(3), without = MakeEngine(3);
+  ParticleEffect* burst = MakeRunningEffect(*with);
+  burst->UseOwnRandom(22);
+  burst->Play();
+  burst->Play();
+  EXPECT_EQ(burst->particles().size(), 2u * static_cast<std::size_t>(burst->count));
+  EXPECT_EQ(with->random().Range(0, 1000000), without->random().Range(0, 1000000));
+
+  auto again = MakeEngine(9);
+  ParticleEffect* same = MakeRunningEffect(*again);
+  same->UseOwnRandom(22);
+  same->Play();
+  same->Play();
+  for (std::size_t i = 0; i < same->particles().size(); ++i)
+    EXPECT_EQ(same->particles()[i].velocity, burst->particles()[i].velocity);
+}
+
 }  // namespace
 }  // namespace wrapple

@@ -22,6 +22,10 @@ class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     content.Write("TextAsset/Level.json", kShipped);
+    // The remote catalogue's level exists here: a catalogue of none is not used.
+    std::filesystem::create_directories(content.path() / "AllLevel");
+    std::filesystem::copy_file(std::string(WRAPPLE_CONTENT_DIR) + "/AllLevel/level7.tmj",
+                               content.path() / "AllLevel/level7.tmj");
     auto serve = [](const char* body, int status = 200) {
       return [body, status](const httplib::Request&, httplib::Response& res) {
         res.status = status;

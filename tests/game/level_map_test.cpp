@@ -240,5 +240,72 @@ TEST(LevelMapTest, MalformedMapsGiveNoMapAndSayWhy) {
   }
 }
 
+// A level past any of its limits is refused by name before anything is built from it; one at
+// the limits is read.
+TEST(LevelMapTest, MapsPastTheLimitsAreRefused) {
+  Json good = MapWith({{{"id", 3}, {"x", 0}, {"y", 0}}});
+  auto with = [&](const std::function<void(Json&)>& change) {
+    Json m = good;
+    change(m);
+    return m.dump();
+  };
+  auto objects = [](Json& m, int n, int corners) {
+    Json& list = m["layers"][0]["objects"];
+    list = Json::array();
+    for (int i = 0; i < n; ++i) {
+      Json o = {{"id", i + 1}, {"x", 10}, {"y", 10}};
+      if (corners > 0) {
+        o["polygon"] = Json::array();
+        for (int k = 0; k < corners; ++k)
+          o["polygon"].push_back({{"x", k % 2 ? k : 0}, {"y", k % 2 ? 0 : k}});
+      }
+      list.push_back(o);
+    }
+  };
+  struct Case {
+    std::string text;
+    const char* reason;  // empty: read
+  };
+  const Case cases[] = {
+      // width * tilewidth in map pixels would not fit an int.
+      {with([](Json& m) {
+         m["width"] = 2000000000;
+         m["tilewidth"] = 2000000000;
+       }),
+       "bad.tmj: the map is 2000000000x15 tiles; a level is at most 1000 tiles wide and high"},
+      {with([](Json& m) { m["height"] = 1001; }), "bad.tmj: the map is 7x1001 tiles"},
+      {with([](Json& m) { m["tilewidth"] = 1001; }), "bad.tmj: tiles are 1001x100 pixels"},
+      {with([](Json& m) {
+         m["width"] = 1000;
+         m["height"] = 1000;
+         m["tilewidth"] = 1000;
+       }),
+       ""},
+      {with([&](Json& m) { objects(m, 250, 0); }), ""},
+      {with([&](Json& m) { objects(m, 251, 0); }),
+       "bad.tmj: the map has more than 250 objects, the most a level may hold"},
+      {with([&](Json& m) { objects(m, 1, 100); }), ""},
+      {with([&](Json& m) { objects(m, 1, 101); }),
+       "bad.tmj: layer 'boxlose', object 1: 'polygon' has 101 corners; a level allows at most 100"},
+      {with([&](Json& m) { objects(m, 10, 100); }), ""},
+      {with([&](Json& m) { objects(m, 11, 100); }),
+       "bad.tmj: the map's polygons and polylines have more than 1000 corners together"},
+      {with([](Json& m) { m["padding"] = std::string(1u << 20, ' '); }),
+       "bytes; a level map is at most 1048576"},
+      {std::string(100000, '[') + std::string(100000, ']'),
+       "bad.tmj: nested deeper than 64 levels, deeper than any level map"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    LevelMapResult r = ParseLevelMap(c.text, "bad.tmj");
+    if (std::string(c.reason).empty()) {
+      EXPECT_TRUE(r.map.has_value()) << r.error;
+    } else {
+      EXPECT_FALSE(r.map.has_value());
+      EXPECT_NE(r.error.find(c.reason), std::string::npos) << "got: " << r.error;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wrapple

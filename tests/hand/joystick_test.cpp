@@ -276,13 +276,26 @@ class DragSurfaceSceneTest : public testing::GameSceneTest {
   GameObject* tutorial = nullptr;
 };
 
-TEST_F(DragSurfaceSceneTest, PressHidesTheHintInTheTutorialLevels) {
+// A new player's stray tap leaves them their guide; the first real drag puts it away.
+TEST_F(DragSurfaceSceneTest, InTheTutorialATapKeepsTheHintAndADragHidesIt) {
   LaunchWithSurface(0, 0);
   ASSERT_TRUE(HintShown());
   ASSERT_TRUE(tutorial->activeSelf());
   Tap(open);
+  Tap(open + Vector2{10, 0});
+  EXPECT_TRUE(HintShown()) << "a tap is not a drag";
+  EXPECT_TRUE(tutorial->activeSelf());
+  engine->QueuePointer({PointerEvent::Kind::Down, open});
+  Frames(1);
+  engine->QueuePointer({PointerEvent::Kind::Move, open + Vector2{0, 20}});
+  Frames(1);
+  EXPECT_TRUE(HintShown()) << "a finger that barely moved";
+  engine->QueuePointer({PointerEvent::Kind::Move, open + Vector2{0, 160}});
+  Frames(1);
   EXPECT_FALSE(HintShown());
   EXPECT_FALSE(tutorial->activeSelf());
+  engine->QueuePointer({PointerEvent::Kind::Up, open + Vector2{0, 160}});
+  Frames(1);
 }
 
 TEST_F(DragSurfaceSceneTest, LaterPressHidesOnlyAHintBoughtWithTheButton) {
@@ -303,6 +316,33 @@ TEST_F(DragSurfaceSceneTest, LaterPressHidesOnlyAHintBoughtWithTheButton) {
     EXPECT_EQ(HintShown(), !c.boughtHint) << c.name;
     EXPECT_TRUE(tutorial->activeSelf()) << c.name << ": the tutorial object is left alone";
   }
+}
+
+// A mouse that drags the hand is held by the window while the press lasts, and comes back
+// where the hand is; a press on a button asks for nothing.
+TEST_F(DragSurfaceSceneTest, ADragOfTheHandHoldsThePointerAndReturnsItToTheHand) {
+  LaunchWithSurface(4, 3);
+  Application& app = engine->application();
+  auto centre = FindButtonCentre(*engine, "BtnHint");
+  ASSERT_TRUE(centre);
+  engine->QueuePointer({PointerEvent::Kind::Down, *centre});
+  Frames(1);
+  EXPECT_FALSE(app.capturePointer) << "a button's press";
+  engine->QueuePointer({PointerEvent::Kind::Up, *centre});
+  Frames(1);
+
+  engine->QueuePointer({PointerEvent::Kind::Down, open});
+  Frames(1);
+  EXPECT_TRUE(app.capturePointer);
+  EXPECT_FALSE(app.cursorHome);
+  HandControl::instance->transform().SetPosition({1.5f, 2.0f, 0});
+  engine->QueuePointer({PointerEvent::Kind::Up, open});
+  Frames(1);
+  EXPECT_FALSE(app.capturePointer);
+  ASSERT_TRUE(app.cursorHome);
+  Vector3 hand = Camera::Main(*engine)->WorldToScreenPoint({1.5f, 2.0f, 0});
+  EXPECT_NEAR(app.cursorHome->x, hand.x, 0.5f);
+  EXPECT_NEAR(app.cursorHome->y, hand.y, 0.5f);
 }
 
 TEST_F(DragSurfaceSceneTest, GameplayButtonsSitInFrontOfTheSurface) {

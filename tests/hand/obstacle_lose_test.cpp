@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "engine/physics/layer_mask.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/level_looks.h"
 #include "game/obstacles.h"
 
 namespace wrapple {
@@ -193,6 +196,43 @@ TEST_F(ObstacleTest, BlinkingLaserIsOnAThirdThenOffAndOnInTurn) {
   }
 }
 
+// Half a second before a blinking beam comes on, its warning flickers in flashes of a tenth of a
+// second; the beam itself, its tag and its collider keep the timing above.
+TEST_F(ObstacleTest, BlinkingLaserFlickersForHalfASecondBeforeItComesOn) {
+  ObjectLose* o = Obstacle(TypeObj::Laser, {{-1, 2, 0}, {1, 2, 0}});
+  o->speed = 3;
+  o->line = At("line", {}, &o->transform())->AddComponent<LineRenderer>();
+  o->lineWarning = At("warning", {}, &o->transform())->AddComponent<LineRenderer>();
+  o->lineWarning->SetPositions({{0, 0, 0}, {0, 0, 0}});
+  o->boxNormalScale = o->gameObject().AddComponent<BoxCollider>();
+  o->boxNormalScale->isTrigger = true;
+  o->OnStart();
+  EXPECT_EQ(o->lineWarning->GetPosition(1), o->line->GetPosition(1)) << "along the beam";
+  // On for 1 s, off from 1 s to 4 s, on at 4 s: the warning only within 3.5 .. 4 s.
+  const float dt = 0.025f;
+  std::string flicker;
+  for (int frame = 0; frame < 200; ++frame) {
+    float t = static_cast<float>(frame + 1) * dt;
+    o->TypeObjectFunc(dt);
+    SCOPED_TRACE("t = " + std::to_string(t));
+    if (t < 3.45f || t > 4.05f) {
+      ASSERT_FALSE(o->lineWarning->enabled());
+    }
+    if (t > 3.49f && t < 3.99f) flicker += o->lineWarning->enabled() ? '#' : '.';
+    if (o->lineWarning->enabled()) {
+      ASSERT_FALSE(o->line->enabled());
+    }
+    if (t > 3.5f && t < 3.97f) {
+      ASSERT_EQ(o->gameObject().tag, "Untagged") << "harmless";
+    }
+  }
+  // Flashes of four frames, off and on in turn, ending on the beam.
+  EXPECT_EQ(flicker.size(), 20u);
+  EXPECT_NE(flicker.find("####"), std::string::npos) << flicker;
+  EXPECT_NE(flicker.find("...."), std::string::npos) << flicker;
+  EXPECT_EQ(flicker.find("#####"), std::string::npos) << flicker;
+}
+
 TEST_F(ObstacleTest, SteadyLaserStaysOnAsDrawn) {
   ObjectLose* o = Obstacle(TypeObj::Laser, {{-1, 2, 0}, {1, 2, 0}});
   o->speed = 3;
@@ -220,6 +260,28 @@ TEST_F(ObstacleTest, TrapShowsItsPictureOnlyWhenItCatches) {
   EXPECT_TRUE(spikes->sp->gameObject().activeSelf());
   trap->OnLose();
   EXPECT_TRUE(trap->sp->gameObject().activeSelf());
+}
+
+// A hidden trap shimmers faintly until it catches: never clear, never gone, then gone.
+TEST_F(ObstacleTest, HiddenTrapShimmersFaintlyUntilItCatches) {
+  ObjectLose* trap = Obstacle(TypeObj::TrapDisplay);
+  GameObject* shimmer = At("shimmer", {}, &trap->transform());
+  auto* faint = shimmer->AddComponent<SpriteRenderer>();
+  auto* breath = shimmer->AddComponent<Shimmer>();
+  breath->picture = faint;
+  trap->shimmer = shimmer;
+  trap->OnStart();
+  float low = 1, high = 0;
+  for (int i = 0; i < 120; ++i) {
+    engine.Frame(1.0 / 60);
+    low = std::min(low, faint->color.a);
+    high = std::max(high, faint->color.a);
+  }
+  EXPECT_GE(low, breath->lowest - 1e-3f);
+  EXPECT_LE(high, breath->highest + 1e-3f);
+  EXPECT_GT(high - low, 0.1f) << "it breathes";
+  trap->OnLose();
+  EXPECT_FALSE(shimmer->activeSelf());
 }
 
 TEST_F(ObstacleTest, PendulumFindsItsSwingAboveAndToggleItsPauseOnLoss) {

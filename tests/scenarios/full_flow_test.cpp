@@ -8,8 +8,9 @@ namespace wrapple {
 namespace {
 
 // A new player's first two runs, through the real start-up (flows/first_run.json): loading
-// bar, menu, play, win level 1, next, win level 2, back to the grid, level 1 from the grid, win,
-// replay, win, back to the grid, settings (music off, sound off, Spanish), quit. Then a second
+// bar, menu, play, the first star's card, win level 1, next, win level 2, back to the grid,
+// level 1 from the grid, win, replay, win, back to the grid, settings (music off, sound off,
+// Spanish), quit. Then a second
 // run on the same store (flows/second_run.json) opens the menu and quits.
 class FullFlowTest : public ::testing::Test {
  protected:
@@ -23,10 +24,11 @@ class FullFlowTest : public ::testing::Test {
     return testing::RunSim(dir, scenario, "--store '" + (dir.path() / "store.db").string() + "'");
   }
 
+  // The taps on buttons of the screens; the first-meeting card's is left out.
   static std::vector<double> TapTimes(const nlohmann::json& scenario) {
     std::vector<double> times;
     for (auto& step : scenario["steps"])
-      if (step.contains("tap")) times.push_back(step["at"]);
+      if (step.contains("tap") && step["tap"] != "BtnCardOk") times.push_back(step["at"]);
     return times;
   }
 
@@ -69,7 +71,9 @@ TEST_F(FullFlowTest, FirstRunKeepsProgressAndSettingsForTheSecond) {
   const std::pair<std::string, bool> resultOpen{"ResultPanel_0", true},
       resultClose{"ResultPanel_0", false}, gridOpen{"SelectLevel_0", true},
       gridClose{"SelectLevel_0", false};
-  EXPECT_EQ(popups, (std::vector<std::pair<std::string, bool>>{resultOpen,
+  EXPECT_EQ(popups, (std::vector<std::pair<std::string, bool>>{{"NewThingCard_0", true},
+                                                               {"NewThingCard_0", false},
+                                                               resultOpen,
                                                                resultClose,
                                                                resultOpen,
                                                                resultClose,
@@ -144,8 +148,8 @@ TEST_F(FullFlowTest, FirstRunKeepsProgressAndSettingsForTheSecond) {
     EXPECT_EQ(r["t"], first["steps"].back()["at"]) << r["key"];
     written.push_back(r["key"]);
   }
-  EXPECT_EQ(written,
-            (std::vector<std::string>{"language", "savedata", "savemoregame", "saveshop"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"language", "savedata", "savemoregame", "saveshop",
+                                               "saveprogress"}));
   EXPECT_EQ(run.OfType("end")[0]["store"]["language"], "Spanish");
   nlohmann::json saved = SavedRecord(run);
   EXPECT_EQ(saved["currentLevel"], 0);
@@ -154,6 +158,13 @@ TEST_F(FullFlowTest, FirstRunKeepsProgressAndSettingsForTheSecond) {
   EXPECT_EQ(saved["session"], 1);
   EXPECT_EQ(saved["offmusic"], true);
   EXPECT_EQ(saved["offsound"], true);
+  // Beside it, in the same save: the best stars of the two levels won, and the star met.
+  nlohmann::json progress =
+      nlohmann::json::parse(run.OfType("end")[0]["store"]["saveprogress"].get<std::string>());
+  EXPECT_EQ(progress["stars"][0], 3);
+  EXPECT_EQ(progress["stars"][1], 2) << "level 2's drag bends once more than its par";
+  EXPECT_EQ(progress["stars"].size(), states[0]["dataParam"]["createLevel"]["info"].size());
+  EXPECT_EQ(progress["seen"], nlohmann::json::array({"WinObj"}));
 
   // The second run on the same store.
   auto again = Run(Scenario("second_run.json"));

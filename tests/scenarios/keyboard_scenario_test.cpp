@@ -47,9 +47,11 @@ TEST(KeyboardScenarioTest, TheMenuAndAPopupWorkWithoutAMouse) {
   EXPECT_TRUE(end[0]["store"].contains("savedata"));
 }
 
-// In a level, Escape closes the intro popup first, then goes back to the level grid through
-// the result popup's way back; on the menu it closes the grid, then the game.
-TEST(KeyboardScenarioTest, EscapeInALevelGoesBackToTheGridAndOnFromThere) {
+// In a level, Escape closes the intro popup first, then pauses, as the pause button does;
+// Escape again resumes. From the pause the arrows reach its Levels button, and Enter goes back
+// to the level grid through the result popup's way back; on the menu Escape closes the grid,
+// then the game.
+TEST(KeyboardScenarioTest, EscapeInALevelPausesAndThePauseLeadsBackToTheGrid) {
   testing::TempDir dir;
   nlohmann::json scenario = {
       {"seed", 1},
@@ -57,22 +59,26 @@ TEST(KeyboardScenarioTest, EscapeInALevelGoesBackToTheGridAndOnFromThere) {
       {"start", "Mode1"},
       {"store", {{"savedata", R"({"currentLevel":3,"hightestLevel":3})"}}},
       {"steps",
-       {Key(1.0, "Escape"), Dump(1.5), Key(2.0, "Escape"), Key(2.1, "Escape"), Dump(6.0),
-        Key(6.2, "Escape"), Dump(6.8), Key(7.0, "Escape")}},
+       {Key(1.0, "Escape"), Dump(1.5), Key(2.0, "Escape"), Dump(2.3), Key(2.5, "Escape"), Dump(2.8),
+        Key(3.0, "Escape"), Key(3.2, "Down"), Key(3.3, "Down"), Key(3.4, "Down"),
+        Key(3.5, "Return"), Key(3.6, "Escape"), Dump(6.0), Key(6.2, "Escape"), Dump(6.8),
+        Key(7.0, "Escape")}},
       {"until", 20.0}};
   auto run = testing::RunSim(dir, scenario);
   ASSERT_EQ(run.exitCode, 0) << run.traceText;
   std::vector<std::string> scenes;
   for (auto& r : run.OfType("scene")) scenes.push_back(r["name"]);
-  // The second Escape of the level, while it is already on its way back, does nothing more.
+  // The Escape after Enter, while the level is on its way back, does nothing more.
   EXPECT_EQ(scenes, (std::vector<std::string>{"Mode1", "Taptoplay"}));
   auto states = run.OfType("state");
-  ASSERT_EQ(states.size(), 3u);
+  ASSERT_EQ(states.size(), 5u);
   EXPECT_EQ(states[0]["scene"], "Mode1");
   EXPECT_EQ(states[0]["popups"], nlohmann::json::array());
-  EXPECT_EQ(states[1]["scene"], "Taptoplay");
-  EXPECT_EQ(states[1]["popups"], nlohmann::json::array({"SelectLevel_0"}));
+  EXPECT_EQ(states[1]["popups"], nlohmann::json::array({"PausePanel_0"}));
   EXPECT_EQ(states[2]["popups"], nlohmann::json::array());
+  EXPECT_EQ(states[3]["scene"], "Taptoplay");
+  EXPECT_EQ(states[3]["popups"], nlohmann::json::array({"SelectLevel_0"}));
+  EXPECT_EQ(states[4]["popups"], nlohmann::json::array());
   // The way back hides the banner once, whatever the number of presses.
   int backs = 0;
   for (auto& r : run.OfType("ad")) backs += r["op"] == "hide_banner";

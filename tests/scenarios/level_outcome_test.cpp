@@ -61,9 +61,31 @@ TEST_P(LevelOutcomeTest, EndsAsThePlayerExpects) {
   std::string other = expect["stateLevel"] == 2 ? "soundpopUpLose" : "soundpopUpWin";
   EXPECT_FALSE(Played(run, "source", other));
 
+  // The hand reaching a goal pings at once, before the arm winds back with it.
+  if (expect["touch"] == "touch_win") {
+    double ping = -1, back = -1;
+    for (auto& r : run.OfType("sound")) {
+      if (r["clip"] == "touch_goal" && ping < 0) ping = r["t"];
+      if (r["clip"] == "touch_win" && back < 0) back = r["t"];
+    }
+    EXPECT_GE(ping, 0) << "the goal's ping";
+    EXPECT_LT(ping, back);
+  }
+
   auto states = run.OfType("state");
   ASSERT_FALSE(states.empty());
   EXPECT_EQ(states.back()["level"]["stateLevel"], expect["stateLevel"]);
+  // A loss names what ended it; a win shows its stars, kept as the level's best, and no cause.
+  const auto& labels = states.back()["labels"];
+  if (expect.contains("cause"))
+    EXPECT_EQ(labels.value("CauseText", ""), expect["cause"]);
+  else
+    EXPECT_FALSE(labels.contains("CauseText")) << labels.dump();
+  if (expect.contains("stars")) {
+    EXPECT_EQ(states.back()["level"]["stars"], expect["stars"]);
+    int level = states.back()["save"]["currentLevel"];
+    EXPECT_EQ(states.back()["progress"]["stars"][level], expect["stars"]);
+  }
   EXPECT_EQ(states.back()["save"]["hightestLevel"], expect["hightestLevel"]);
   EXPECT_EQ(states.back()["popups"], nlohmann::json::array({"ResultPanel_0"}));
 

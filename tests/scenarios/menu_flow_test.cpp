@@ -22,11 +22,11 @@ nlohmann::json UnlockPlayAndComeBack() {
   steps.push_back({{"at", 15.2}, {"tap", "BtnSelectLevel"}});  // the result popup's
   steps.push_back({{"at", 17.5}, {"dump", "state"}});
   steps.push_back({{"at", 18.0}, {"quit", true}});
-  return {{"seed", 1},
-          {"online", false},
-          {"config", {{"Datacontroller", {{"debug", true}}}}},
-          {"steps", steps},
-          {"until", 19.0}};
+  // The unlocked last level brings six kinds never met; their cards are not this flow's
+  // subject.
+  return {{"seed", 1},      {"online", false},
+          {"cards", false}, {"config", {{"Datacontroller", {{"debug", true}}}}},
+          {"steps", steps}, {"until", 19.0}};
 }
 
 // The ad controller's operations between the scene switches, as "op" or "op:position"; the

@@ -48,6 +48,7 @@ const std::vector<std::pair<std::string, std::string>> kProgress = {
     {"savedata", R"({"currentLevel":7, "hightestLevel":9,"offmusic":true,"tut":3})"},
     {"saveshop", R"([{"countVideo":1,"unlock":true},{"countVideo":0,"unlock":true}])"},
     {"savemoregame", R"({"indexClicked":[2]})"},
+    {"saveprogress", R"({"stars":[3,2,0],"seen":["WinObj","Normal"]})"},
     {"language", "Vietnamese"},
 };
 
@@ -119,11 +120,14 @@ TEST(ProgressTransferTest, ABadFileIsRefusedWithItsReasonAndChangesNothing) {
       {document(R"({"savedata":"{}","passwords":"x"})"), "\"passwords\""},
       {document(R"({"savedata":{"currentLevel":3}})"), "not the stored text"},
       {document(R"({"savedata":"{\"currentLevel\":\"three\"}"})"), "currentLevel"},
-      {document(R"({"savedata":"{\"currentLevel\":99999999999}"})"), "in range"},
+      {document(R"({"savedata":"{\"currentLevel\":99999999999}"})"), "too large"},
       {document(R"({"savedata":"{oops"})"), "not JSON"},
       {document(R"({"savedata":"null"})"), "null"},
       {document(R"({"savemoregame":"{\"indexClicked\":[\"a\"]}"})"), "indexClicked"},
       {document(R"({"saveshop":"{\"countVideo\":1}"})"), "array"},
+      // Loading would keep what reads of it; a file brought in must read whole.
+      {document(R"({"saveprogress":"{\"stars\":[3,9]}"})"), "stars[1]"},
+      {document(R"({"saveprogress":"[3]"})"), "expected an object"},
       {document(R"({"saveshop":")" +
                 [] {
                   std::string many = "[";
@@ -136,7 +140,7 @@ TEST(ProgressTransferTest, ABadFileIsRefusedWithItsReasonAndChangesNothing) {
       // Nested deep enough to overflow a recursive reader's stack.
       {std::string(200000, '[') + std::string(200000, ']'), "not a Wrapple progress file"},
       {document(R"({"savedata":")" + std::string(200000, '[') + std::string(200000, ']') + R"("})"),
-       "expected object"},
+       "nested deeper than 64 levels"},
   };
   const auto before = Keys(home);
   const auto filesBefore = Files(dir.path());

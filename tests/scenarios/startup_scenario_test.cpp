@@ -33,11 +33,11 @@ TEST(StartupScenarioTest, FreshInstallReachesTheMenuAndSavesOnFocusLoss) {
   EXPECT_EQ(state[0]["scene"], "Startup");
   EXPECT_EQ(state[0]["dataParam"]["loadDoneLevel"], false);
 
-  // The focus loss at 4.0 s and the quit at 5.0 s each write the three keys, in order.
+  // The focus loss at 4.0 s and the quit at 5.0 s each write the four keys, in order.
   auto writes = run.OfType("store");
-  ASSERT_EQ(writes.size(), 6u);
-  const char* order[] = {"savedata", "savemoregame", "saveshop"};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(writes[i]["key"], order[i % 3]);
+  ASSERT_EQ(writes.size(), 8u);
+  const char* order[] = {"savedata", "savemoregame", "saveshop", "saveprogress"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(writes[i]["key"], order[i % 4]);
   EXPECT_DOUBLE_EQ(writes[0]["t"].get<double>(), 4.0);
   EXPECT_EQ(writes[1]["value"], R"({"indexClicked":[]})");
 

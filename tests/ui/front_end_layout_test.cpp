@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/launch.h"
 #include "app/scenes.h"
+#include "engine/ad_service.h"
 #include "engine/localization/localization_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -67,6 +71,42 @@ TEST_F(FrontEndLayoutTest, MenuCaptionsStayOnOneLineInEveryLanguage) {
       EXPECT_GE(box.x, 0) << button;
       EXPECT_LE(box.xMax(), static_cast<float>(engine->application().screenWidth)) << button;
     }
+  }
+}
+
+// The menu shows the banner at its foot and the medium rectangle at its middle: on a tall and
+// a short screen its controls and labels stay out of both, and the hero takes what is left
+// between the rectangle and the title.
+TEST_F(FrontEndLayoutTest, TheMenuLeavesRoomForItsAds) {
+  Transform& screen = engine->Find("UI_Menu")->transform();
+  for (auto [width, height] : {std::pair{1080, 2340}, std::pair{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    engine->application().screenWidth = width;
+    engine->application().screenHeight = height;
+    Frames(1);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float s = std::min(w / 1080, h / 1920);
+    const Vector2 mrec = AdSlots::kMRecSize * s;
+    const UiRect banner{0, 0, w, AdSlots::kBannerHeight * s};
+    const UiRect middle{(w - mrec.x) / 2, (h - mrec.y) / 2, mrec.x, mrec.y};
+    std::vector<Transform*> controls;
+    for (const char* name :
+         {"Title", "LevelBadge", "BtnTaptoplay", "BtnSelectMap", "BtnSetting", "BtnRemoveAds"})
+      controls.push_back(screen.Find(name));
+    for (const char* name : {"BtnSelectMap", "BtnSetting", "BtnRemoveAds"})
+      controls.push_back(screen.Find(name)->Find("Caption"));
+    controls.push_back(screen.Find("LevelBadge")->Find("TxtLevel"));
+    for (Transform* control : controls) {
+      ASSERT_NE(control, nullptr);
+      for (const UiRect& ad : {banner, middle}) {
+        UiRect both = UiRect::Intersect(OnScreen(*control), ad);
+        EXPECT_TRUE(both.width <= 0 || both.height <= 0) << control->gameObject().name;
+      }
+    }
+    UiRect hero = OnScreen(*screen.Find("HeroRow")->Find("Hero"));
+    EXPECT_GE(hero.y, middle.yMax());
+    EXPECT_LE(hero.yMax(), OnScreen(*screen.Find("Title")).y);
+    EXPECT_GE(hero.height, 200 * s) << "room enough to see the hero";
   }
 }
 

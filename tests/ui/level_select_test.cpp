@@ -217,6 +217,31 @@ TEST_F(LevelSelectTest, AFirstRunShowsLevelOneAsTheHighestAndLocksTheRest) {
       EXPECT_EQ(slot->lockLevel->activeSelf(), slot->indexLevel > 0) << slot->indexLevel;
 }
 
+// A passed level's slot shows its best stars lit and the rest dim; a level played but never
+// won (the highest) and a locked one show none.
+TEST_F(LevelSelectTest, PassedSlotsShowTheStarsEarned) {
+  Open(100, 5);
+  SaveProgress& progress = Datacontroller::instance->saveProgress;
+  progress.stars = {3, 2, 1, 0, 3, 3};  // level 4 skipped, level 6 won and not yet passed
+  list().SetVerticalNormalizedPosition(0);
+  list().SetVerticalNormalizedPosition(1);
+  auto lit = [&](int level) {
+    int n = 0;
+    for (Image* star : Slot(level).stars) {
+      EXPECT_TRUE(star->gameObject().activeSelf()) << "level " << level + 1;
+      n += star->sprite == "art/ui/star_slot_lit.svg";
+    }
+    return n;
+  };
+  EXPECT_EQ(lit(0), 3);
+  EXPECT_EQ(lit(1), 2);
+  EXPECT_EQ(lit(2), 1);
+  EXPECT_EQ(lit(3), 0);
+  for (int level : {5, 6, 8})
+    for (Image* star : Slot(level).stars)
+      EXPECT_FALSE(star->gameObject().activeSelf()) << "level " << level + 1;
+}
+
 TEST_F(LevelSelectTest, TappingALockedSlotShakesTheLockAndChangesNothing) {
   Open(100, 7);
   save().currentLevel = 2;

@@ -181,6 +181,18 @@ TEST_F(ShopTest, RemovingAdsFromTheShopCountsThirtyVideos) {
   EXPECT_FALSE(OnScreen("AdBanner"));
 }
 
+// A stored count at the largest whole number (a hostile or damaged store) stays there.
+TEST_F(ShopTest, ACountAtItsLargestDoesNotWrap) {
+  Open(R"({"tut":3,"currentLevel":1,"hightestLevel":1,"countVideoForRemoveAds":2147483647})");
+  shop().BtnRemoveAds();
+  RemoveAdsPopUp* popup = game().removeAdsPopup;
+  ASSERT_NE(popup, nullptr);
+  popup->BtnRemoveAds();
+  Watch();
+  EXPECT_EQ(save().countVideoForRemoveAds, 2147483647);
+  EXPECT_TRUE(save().removeAds);
+}
+
 TEST_F(ShopTest, WatchingOfflineWarnsInFrontOfThePopup) {
   Open(kPlaying);
   shop().BtnRemoveAds();
