@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "support/sim_run.h"
 
 namespace wrapple {
@@ -97,13 +95,6 @@ TEST(KeyboardScenarioTest, AKeyTheGameDoesNotKnowIsRefused) {
   }
 }
 
-// The shipped list's length, as the menu's progress label ends.
-std::string ShippedLevelCount() {
-  std::ifstream in(std::string(WRAPPLE_TEST_DATA) + "/../content/TextAsset/Level.json");
-  auto list = nlohmann::json::parse(in, nullptr, false);
-  return list.is_discarded() ? "" : std::to_string(list["info"].size());
-}
-
 // The first run's language follows the machine's preferred locales, the runner's stand-in
 // for them; a language the player chose wins over them.
 TEST(FirstLanguageTest, ComesFromTheFirstOfferedLocale) {
@@ -132,7 +123,8 @@ TEST(FirstLanguageTest, ComesFromTheFirstOfferedLocale) {
     ASSERT_EQ(run.exitCode, 0) << run.traceText;
     auto states = run.OfType("state");
     ASSERT_EQ(states.size(), 1u);
-    EXPECT_EQ(states[0]["labels"]["TxtLevel"], c.progress + ShippedLevelCount())
+    EXPECT_EQ(states[0]["labels"]["TxtLevel"],
+              c.progress + std::to_string(testing::ShippedLevelCount()))
         << states[0]["labels"].dump();
     // The pick is not a choice: nothing is written for it.
     EXPECT_EQ(run.OfType("end")[0]["store"].contains("language"), c.stored != nullptr);

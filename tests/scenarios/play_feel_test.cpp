@@ -37,13 +37,6 @@ nlohmann::json GameScenario(const std::string& save, nlohmann::json steps, doubl
 
 // ---- The menu's Play
 
-// The shipped list's length: the menu's label counts the levels it holds.
-int ShippedLevelCount() {
-  std::ifstream in(std::string(WRAPPLE_TEST_DATA) + "/../content/TextAsset/Level.json");
-  auto list = nlohmann::json::parse(in, nullptr, false);
-  return list.is_discarded() || !list.contains("info") ? 0 : static_cast<int>(list["info"].size());
-}
-
 struct PlayCase {
   const char* name;
   int currentLevel, hightestLevel;
@@ -61,7 +54,7 @@ class MenuPlayTest : public ::testing::TestWithParam<PlayCase> {};
 // Play already names the next one, and Play must open that one.
 TEST_P(MenuPlayTest, PlayOpensTheLevelTheLabelNames) {
   const PlayCase& c = GetParam();
-  const int count = ShippedLevelCount();
+  const int count = testing::ShippedLevelCount();
   ASSERT_GT(count, 10);
   const int current = c.allDone ? count - 1 : c.currentLevel;
   const int highest = c.allDone ? count : c.hightestLevel;

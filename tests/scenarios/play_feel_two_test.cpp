@@ -456,7 +456,8 @@ TEST(JuiceTest, TheMenuBreathes) {
 
 // The last level's win says so; Next still wraps to the first level.
 TEST(EndingTest, TheLastLevelsWinSaysSoAndNextWrapsToTheFirst) {
-  nlohmann::json scenario = Load("levels/level40_win.json");
+  nlohmann::json scenario =
+      Load("levels/level" + std::to_string(testing::ShippedLevelCount()) + "_win.json");
   double until = scenario["until"];
   scenario["steps"].push_back(Tap(until, "BtnNext"));
   scenario["steps"].push_back(State(until + 2.0));
