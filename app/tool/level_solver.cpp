@@ -118,12 +118,12 @@ Timeline Schedule(const Drag& d) {
 }
 
 nlohmann::json SaveFor(int number) {
-  // The rating and first intro popups are taken, so that nothing covers the level.
-  return nlohmann::json{{"tut", 3},
-                        {"currentLevel", number - 1},
-                        {"hightestLevel", number - 1},
-                        {"rated", true},
-                        {"showIntro", true}}
+  // The rating and intro popups are taken, so that nothing covers the level (the second
+  // intro opens on level 120, the third on level 250).
+  return nlohmann::json{
+      {"tut", 3},          {"currentLevel", number - 1}, {"hightestLevel", number - 1},
+      {"rated", true},     {"showIntro", true},          {"showIntro2", true},
+      {"showIntro3", true}}
       .dump();
 }
 

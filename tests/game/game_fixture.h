@@ -25,13 +25,16 @@ class CountingObstacle : public ObjectLose {
 
 // Runs the game scene on a catalogue of `levels` entries whose templates are small test
 // levels; the entries listed in `missing` (1-based) have no template. Test templates are
-// numbered from 101 so that no shipped level map stands in for a missing one.
+// numbered from kFirstTestTemplate, far past the shipped maps, so that no shipped level map
+// stands in for a missing one.
 class GameSceneTest : public ::testing::Test {
  protected:
+  static constexpr int kFirstTestTemplate = 100001;
+
   void Launch(int levels, const std::string& savedata, std::vector<int> missing = {},
               int width = 1080, int height = 2340) {
-    LaunchOptions options =
-        TestLaunchOptions(content, levels, shippedLevels ? 1 : 101, kGameScene, trace);
+    LaunchOptions options = TestLaunchOptions(
+        content, levels, shippedLevels ? 1 : kFirstTestTemplate, kGameScene, trace);
     options.screenWidth = width;
     options.screenHeight = height;
     options.ads = ads;
@@ -43,7 +46,7 @@ class GameSceneTest : public ::testing::Test {
       for (int i = 1; i <= levels && !shippedLevels; ++i)
         if (std::find(missing.begin(), missing.end(), i) == missing.end())
           e.resources().RegisterTemplate(
-              "AllLevel/level" + std::to_string(100 + i),
+              "AllLevel/level" + std::to_string(kFirstTestTemplate - 1 + i),
               [this](Engine& en, Transform* parent) { return BuildTestLevel(en, parent); });
     };
     engine.reset();

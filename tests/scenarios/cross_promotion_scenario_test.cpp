@@ -53,7 +53,9 @@ class CrossPromotionScenarioTest : public ::testing::Test {
     nlohmann::json steps = std::move(menuSteps);
     steps.push_back({{"at", 4.5}, {"tap", "BtnTaptoplay"}});
     steps.push_back({{"at", 7.0}, {"tap", "BtnCardOk"}});  // the star, met for the first time
-    const double path[][2] = {{0.78, -3.55}, {0.78, -2.0}, {0.79, 0.0}, {0.8, 2.0}, {0.8, 3.5}};
+    steps.push_back({{"at", 7.2}, {"tap", "BtnCardOk"}});  // and the spikes
+    const double path[][2] = {
+        {0.78, -3.55}, {0.19, -1.76}, {-0.41, 0.03}, {-1.0, 1.81}, {-1.6, 3.6}};
     for (int i = 0; i < 5; ++i)
       steps.push_back({{"at", 7.8 + 0.1 * i},
                        {i == 0 ? "press" : "move", {path[i][0], path[i][1]}},

@@ -158,13 +158,14 @@ TEST_F(FullFlowTest, FirstRunKeepsProgressAndSettingsForTheSecond) {
   EXPECT_EQ(saved["session"], 1);
   EXPECT_EQ(saved["offmusic"], true);
   EXPECT_EQ(saved["offsound"], true);
-  // Beside it, in the same save: the best stars of the two levels won, and the star met.
+  // Beside it, in the same save: the best stars of the two levels won, and the star and the
+  // spikes met on level 1.
   nlohmann::json progress =
       nlohmann::json::parse(run.OfType("end")[0]["store"]["saveprogress"].get<std::string>());
   EXPECT_EQ(progress["stars"][0], 3);
-  EXPECT_EQ(progress["stars"][1], 2) << "level 2's drag bends once more than its par";
+  EXPECT_EQ(progress["stars"][1], 3) << "level 2's drag bends no more than its par";
   EXPECT_EQ(progress["stars"].size(), states[0]["dataParam"]["createLevel"]["info"].size());
-  EXPECT_EQ(progress["seen"], nlohmann::json::array({"WinObj"}));
+  EXPECT_EQ(progress["seen"], nlohmann::json::array({"WinObj", "Normal"}));
 
   // The second run on the same store.
   auto again = Run(Scenario("second_run.json"));

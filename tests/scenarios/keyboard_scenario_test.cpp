@@ -101,14 +101,14 @@ TEST(FirstLanguageTest, ComesFromTheFirstOfferedLocale) {
   struct Case {
     nlohmann::json locales;
     const char* stored;    // the player's choice, or nullptr
-    const char* progress;  // the menu's progress label
+    const char* progress;  // the menu's progress label, up to the count of shipped levels
   };
   const Case cases[] = {
-      {nlohmann::json::array({"es-ES", "en"}), nullptr, "Nivel 1/40"},
-      {nlohmann::json::array({"fr-FR", "vi_VN.UTF-8", "en"}), nullptr, "Màn 1/40"},
-      {nlohmann::json::array({"fr-FR", "de"}), nullptr, "Level 1/40"},
-      {nlohmann::json::array(), nullptr, "Level 1/40"},
-      {nlohmann::json::array({"es-MX"}), "English", "Level 1/40"},
+      {nlohmann::json::array({"es-ES", "en"}), nullptr, "Nivel 1/"},
+      {nlohmann::json::array({"fr-FR", "vi_VN.UTF-8", "en"}), nullptr, "Màn 1/"},
+      {nlohmann::json::array({"fr-FR", "de"}), nullptr, "Level 1/"},
+      {nlohmann::json::array(), nullptr, "Level 1/"},
+      {nlohmann::json::array({"es-MX"}), "English", "Level 1/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locales.dump() + (c.stored ? c.stored : ""));
@@ -123,7 +123,9 @@ TEST(FirstLanguageTest, ComesFromTheFirstOfferedLocale) {
     ASSERT_EQ(run.exitCode, 0) << run.traceText;
     auto states = run.OfType("state");
     ASSERT_EQ(states.size(), 1u);
-    EXPECT_EQ(states[0]["labels"]["TxtLevel"], c.progress) << states[0]["labels"].dump();
+    EXPECT_EQ(states[0]["labels"]["TxtLevel"],
+              c.progress + std::to_string(testing::ShippedLevelCount()))
+        << states[0]["labels"].dump();
     // The pick is not a choice: nothing is written for it.
     EXPECT_EQ(run.OfType("end")[0]["store"].contains("language"), c.stored != nullptr);
   }

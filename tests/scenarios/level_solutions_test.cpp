@@ -49,12 +49,12 @@ std::vector<CatalogueEntry> ShippedCatalogue() {
 constexpr int kTutorialLevels = 3;
 
 nlohmann::json SaveFor(int number) {
-  // The rating and first intro popups are taken, so that nothing covers the level.
-  return nlohmann::json{{"tut", 3},
-                        {"currentLevel", number - 1},
-                        {"hightestLevel", number - 1},
-                        {"rated", true},
-                        {"showIntro", true}}
+  // The rating and intro popups are taken, so that nothing covers the level (the second
+  // intro opens on level 120, the third on level 250).
+  return nlohmann::json{
+      {"tut", 3},          {"currentLevel", number - 1}, {"hightestLevel", number - 1},
+      {"rated", true},     {"showIntro", true},          {"showIntro2", true},
+      {"showIntro3", true}}
       .dump();
 }
 
@@ -87,6 +87,13 @@ nlohmann::json StraightDrag(int number, Vector2 start, Vector2 goal) {
 bool ResultPopupOpened(const testing::SimResult& run) {
   for (auto& r : run.OfType("popup"))
     if (r["name"] == "ResultPanel_0" && r["open"] == true) return true;
+  return false;
+}
+
+// The hand answered the press: no popup covered the level and took the drag instead.
+bool TheHandWasTaken(const testing::SimResult& run) {
+  for (auto& r : run.OfType("sound"))
+    if (r["clip"] == "hand_stretch") return true;
   return false;
 }
 
@@ -202,6 +209,8 @@ TEST_P(LevelSolutionTest, AStraightDragAtAGoalDoesNotWin) {
     ASSERT_EQ(run.exitCode, 0) << run.traceText;
     int state = FinalLevelState(run);
     EXPECT_NE(state, -1) << "no level to look at";
+    EXPECT_TRUE(TheHandWasTaken(run))
+        << "the straight drag never took the hand on level " << level.number;
     EXPECT_NE(state, 2) << "level " << level.number << " is won by a straight drag";
   }
 }

@@ -5,15 +5,17 @@
 namespace wrapple {
 namespace {
 
-// A fresh install from the start-up screen: ten taps on the hidden control, play level 1 to a
-// win (the drag of level1_win.json), then back to the level grid from the result popup.
+// A fresh install from the start-up screen: ten taps on the hidden control, which unlocks every
+// level, so that Tap to play opens the last one (120, where the second intro card shows first
+// and is closed), one drag there, then back to the level grid from the result popup.
 nlohmann::json UnlockPlayAndComeBack() {
   nlohmann::json steps = nlohmann::json::array();
   for (int i = 0; i < 10; ++i) steps.push_back({{"at", 4.0 + 0.1 * i}, {"tap", "BtnHack"}});
   steps.push_back({{"at", 5.2}, {"dump", "state"}});
   steps.push_back({{"at", 5.5}, {"tap", "BtnTaptoplay"}});
+  steps.push_back({{"at", 7.2}, {"tap", "CloseMeButPlayMusic"}});
   const double level = 6.8;  // the game scene shows at 6.6 s
-  const double path[][2] = {{0.78, -3.55}, {0.78, -2.0}, {0.79, 0.0}, {0.8, 2.0}, {0.8, 3.5}};
+  const double path[][2] = {{0.78, -3.55}, {0.19, -1.76}, {-0.41, 0.03}, {-1.0, 1.81}, {-1.6, 3.6}};
   for (int i = 0; i < 5; ++i)
     steps.push_back({{"at", level + 1.0 + 0.1 * i},
                      {i == 0 ? "press" : "move", {path[i][0], path[i][1]}},

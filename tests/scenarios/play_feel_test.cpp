@@ -40,8 +40,8 @@ nlohmann::json GameScenario(const std::string& save, nlohmann::json steps, doubl
 struct PlayCase {
   const char* name;
   int currentLevel, hightestLevel;
-  const char* menuLabel;
-  const char* levelLabel;
+  int shown;             // the level both labels name
+  bool allDone = false;  // every shipped level won: the numbers above count from the list's end
 };
 
 void PrintTo(const PlayCase& c, std::ostream* os) {
@@ -54,10 +54,15 @@ class MenuPlayTest : public ::testing::TestWithParam<PlayCase> {};
 // Play already names the next one, and Play must open that one.
 TEST_P(MenuPlayTest, PlayOpensTheLevelTheLabelNames) {
   const PlayCase& c = GetParam();
+  const int count = testing::ShippedLevelCount();
+  ASSERT_GT(count, 10);
+  const int current = c.allDone ? count - 1 : c.currentLevel;
+  const int highest = c.allDone ? count : c.hightestLevel;
+  const std::string shown = std::to_string(c.allDone ? count : c.shown);
   nlohmann::json scenario = {{"seed", 1},
                              {"online", false},
                              {"config", {{"Datacontroller", {{"debug", true}}}}},
-                             {"store", {{"savedata", Save(c.currentLevel, c.hightestLevel)}}},
+                             {"store", {{"savedata", Save(current, highest)}}},
                              {"steps",
                               {{{"at", 4.0}, {"dump", "state"}},
                                {{"at", 4.2}, {"tap", "BtnTaptoplay"}},
@@ -68,19 +73,20 @@ TEST_P(MenuPlayTest, PlayOpensTheLevelTheLabelNames) {
   ASSERT_EQ(run.exitCode, 0) << run.traceText;
   auto states = run.OfType("state");
   ASSERT_EQ(states.size(), 2u);
-  EXPECT_EQ(states[0]["labels"]["TxtLevel"], c.menuLabel);
+  EXPECT_EQ(states[0]["labels"]["TxtLevel"], "Level " + shown + "/" + std::to_string(count));
   EXPECT_EQ(states[1]["scene"], "Mode1");
-  EXPECT_EQ(states[1]["labels"]["TxtCrrLevel"], c.levelLabel);
-  EXPECT_EQ(states[1]["save"]["hightestLevel"], c.hightestLevel);
+  EXPECT_EQ(states[1]["labels"]["TxtCrrLevel"], "Level " + shown);
+  EXPECT_EQ(states[1]["save"]["hightestLevel"], highest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Progress, MenuPlayTest,
-    ::testing::Values(PlayCase{"WonAndLeftByTheGrid", 3, 4, "Level 5/40", "Level 5"},
-                      PlayCase{"ReplayedAnOldLevel", 1, 10, "Level 11/40", "Level 11"},
-                      PlayCase{"FreshInstall", 0, 0, "Level 1/40", "Level 1"},
-                      PlayCase{"EveryLevelDone", 39, 40, "Level 40/40", "Level 40"}),
-    [](const ::testing::TestParamInfo<PlayCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Progress, MenuPlayTest,
+                         ::testing::Values(PlayCase{"WonAndLeftByTheGrid", 3, 4, 5},
+                                           PlayCase{"ReplayedAnOldLevel", 1, 10, 11},
+                                           PlayCase{"FreshInstall", 0, 0, 1},
+                                           PlayCase{"EveryLevelDone", 0, 0, 0, true}),
+                         [](const ::testing::TestParamInfo<PlayCase>& info) {
+                           return info.param.name;
+                         });
 
 // ---- Crates light up while wrapped
 
@@ -114,11 +120,13 @@ const nlohmann::json* Named(const nlohmann::json& record, const std::string& nam
   return nullptr;
 }
 
-// Level 2's crate: the arm hooked over its top-right corner, let go of, and hooked again.
+// Level 2's crate: the arm hooked over its top-left corner (clear of the blades on its other
+// side), let go of, and hooked again.
 TEST(CrateOutlineTest, TheCrateLightsUpEveryTimeTheArmWrapsIt) {
   Gesture g;
   g.Press(0.78f, -3.55f);
-  const float over[][2] = {{2, -1}, {2, 1}, {2, 2.5f}, {0.5f, 2.5f}, {-1, 2.5f}, {-2, 2.5f}};
+  const float over[][2] = {{-0.7f, -1},   {-0.7f, 1},    {-0.7f, 2},
+                           {-0.5f, 2.8f}, {-0.2f, 3.0f}, {-0.05f, 3.1f}};
   for (int round = 0; round < 3; ++round) {
     for (auto& p : over) g.Move(p[0], p[1]);
     g.Dump({"crate", "outline"});
@@ -280,8 +288,9 @@ TEST_P(BarsAtAResultTest, TheButtonsLeaveByTheNearestEdge) {
 
 INSTANTIATE_TEST_SUITE_P(
     Results, BarsAtAResultTest,
-    ::testing::Values(ResultCase{"Win", 1, {{0.78f, -2}, {0.79f, 0}, {0.8f, 2}, {0.8f, 3.5f}}},
-                      ResultCase{"Loss", 4, {{-0.5f, -2}, {-2.3f, -0.5f}, {-2.5f, 0.1f}}}),
+    ::testing::Values(
+        ResultCase{"Win", 1, {{0.19f, -1.76f}, {-0.41f, 0.03f}, {-1.0f, 1.81f}, {-1.6f, 3.6f}}},
+        ResultCase{"Loss", 4, {{0.7f, -4.0f}, {0.6f, -4.6f}, {0.6f, -5.2f}}}),
     [](const ::testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
 
 // ---- The hand stays in sight
@@ -297,6 +306,18 @@ void PrintTo(const ScreenCase& c, std::ostream* os) {
 }
 
 class HandInSightTest : public ::testing::TestWithParam<ScreenCase> {};
+
+// A level with nothing in the drags' way: the outcome tests' first level, its star moved to a
+// corner the hand never comes near.
+void WriteOpenLevel(const testing::TempDir& dir) {
+  auto map = ReadJson(std::string(WRAPPLE_TEST_DATA) +
+                      "/scenarios/outcomes/content/AllLevel/level101.tmj");
+  for (auto& layer : map["layers"])
+    if (layer["name"] == "boxWin")
+      for (auto& star : layer["objects"]) star.update({{"x", 30.0}, {"y", 180.0}});
+  dir.Write("overlay/AllLevel/level201.tmj", map.dump());
+  dir.Write("overlay/TextAsset/Level.json", R"({"version":"t","info":[{"level":1,"prefab":201}]})");
+}
 
 // Drags that run on past every edge of the screen: the whole hand stays in the camera's view,
 // and reaches its edge.
@@ -317,10 +338,11 @@ TEST_P(HandInSightTest, TheHandStopsAtTheEdgeOfTheView) {
       steps.push_back({{"at", at + 0.05 * i}, {"dump", "objects"}, {"names", {"Hand"}}});
     at += 2.0;
   }
-  nlohmann::json scenario = GameScenario(Save(3, 3), steps, at);
+  nlohmann::json scenario = GameScenario(Save(0, 0), steps, at);
   scenario["screen"] = {c.width, c.height};
   testing::TempDir dir;
-  auto run = testing::RunSim(dir, scenario);
+  WriteOpenLevel(dir);
+  auto run = testing::RunSim(dir, scenario, "--content-overlay '" + dir.str() + "/overlay'");
   ASSERT_EQ(run.exitCode, 0) << run.traceText;
   const float radius = 0.5f * std::hypot(0.5f, 0.4f);  // half the hand picture's diagonal
   const float halfHeight = c.orthographicSize, halfWidth = halfHeight * w / h;

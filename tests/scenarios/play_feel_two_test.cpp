@@ -74,12 +74,12 @@ std::vector<std::string> Ops(const testing::SimResult& run, double from) {
 
 // ---- The pause
 
-// Level 5's blade travels between its waypoints while the level is played.
+// Level 25's blade travels between its waypoints while the level is played.
 TEST(PausePopupTest, TheLevelStandsStillUntilResume) {
   testing::TempDir dir;
   auto run = testing::RunSim(
       dir,
-      Level(4,
+      Level(24,
             {Objects(0.9, {"blade"}), Tap(1.0, "BtnPause"), Objects(1.1, {"blade"}), State(1.5),
              Objects(2.5, {"blade"}), Tap(2.6, "BtnResume"), State(2.8), Objects(3.5, {"blade"})},
             3.6));
@@ -252,8 +252,8 @@ void PrintTo(const StarCase& c, std::ostream* os) {
 
 class StarsTest : public ::testing::TestWithParam<StarCase> {};
 
-// The recorded drags of levels 1, 2 and 13 bend 0, 3 and 6 times against pars of 0, 2 and 2:
-// one of each band. The best result stays.
+// The recorded drags of levels 1, 9 and 13 bend 0, 3 and 6 times against pars of 0, 1 and 2:
+// one of each band, level 9's on the edge of two stars. The best result stays.
 TEST_P(StarsTest, BendsAgainstTheParAndTheBestIsKept) {
   const StarCase& c = GetParam();
   nlohmann::json scenario = Load("levels/level" + std::to_string(c.level + 1) + "_win.json");
@@ -273,19 +273,19 @@ TEST_P(StarsTest, BendsAgainstTheParAndTheBestIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bands, StarsTest,
-    ::testing::Values(StarCase{"ThreeWithinPar", 0, "", 3, 3},
-                      StarCase{"TwoWithinTwoMore", 1, "", 2, 2},
-                      StarCase{"OneBeyond", 12, "", 1, 1},
-                      StarCase{"ABetterOneStays", 1, R"({"stars":[3,3],"seen":[]})", 2, 3},
-                      StarCase{"AWorseOneIsRaised", 1, R"({"stars":[3,1],"seen":[]})", 2, 2}),
+    ::testing::Values(
+        StarCase{"ThreeWithinPar", 0, "", 3, 3}, StarCase{"TwoWithinTwoMore", 8, "", 2, 2},
+        StarCase{"OneBeyond", 12, "", 1, 1},
+        StarCase{"ABetterOneStays", 8, R"({"stars":[3,3,3,3,3,3,3,3,3],"seen":[]})", 2, 3},
+        StarCase{"AWorseOneIsRaised", 8, R"({"stars":[3,3,3,3,3,3,3,3,1],"seen":[]})", 2, 2}),
     [](const ::testing::TestParamInfo<StarCase>& info) { return info.param.name; });
 
 // ---- First meetings
 
-// Level 5 brings a gem, spikes and a moving blade: three cards, one after the other, before
+// Level 25 brings a star, spikes and a moving blade: three cards, one after the other, before
 // the level moves; met once, never again.
 TEST(NewThingCardTest, EachNewKindHasItsCardOnce) {
-  nlohmann::json scenario = Level(4,
+  nlohmann::json scenario = Level(24,
                                   {State(0.5),
                                    Objects(0.5, {"blade"}),
                                    Tap(1.0, "BtnCardOk"),
@@ -305,14 +305,14 @@ TEST(NewThingCardTest, EachNewKindHasItsCardOnce) {
   ASSERT_EQ(run.exitCode, 0) << run.traceText;
   auto states = run.OfType("state");
   ASSERT_EQ(states.size(), 4u);
-  const char* titles[] = {"A gem", "Spikes", "A moving saw"};
+  const char* titles[] = {"A star", "Spikes", "A moving saw"};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(states[i]["popups"], nlohmann::json::array({"NewThingCard_0"}));
     EXPECT_EQ(states[i]["labels"]["Title"], titles[i]);
   }
   EXPECT_EQ(states[3]["popups"], nlohmann::json::array());
-  EXPECT_EQ(states[3]["progress"]["seen"], nlohmann::json::array({"WinObj2", "Normal", "Move"}));
+  EXPECT_EQ(states[3]["progress"]["seen"], nlohmann::json::array({"WinObj", "Normal", "Move"}));
   // The level waits under the cards, then plays.
   auto blade = run.OfType("objects");
   ASSERT_EQ(blade.size(), 3u);
@@ -456,7 +456,8 @@ TEST(JuiceTest, TheMenuBreathes) {
 
 // The last level's win says so; Next still wraps to the first level.
 TEST(EndingTest, TheLastLevelsWinSaysSoAndNextWrapsToTheFirst) {
-  nlohmann::json scenario = Load("levels/level40_win.json");
+  nlohmann::json scenario =
+      Load("levels/level" + std::to_string(testing::ShippedLevelCount()) + "_win.json");
   double until = scenario["until"];
   scenario["steps"].push_back(Tap(until, "BtnNext"));
   scenario["steps"].push_back(State(until + 2.0));

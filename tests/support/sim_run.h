@@ -47,4 +47,12 @@ inline SimResult RunSim(const TempDir& dir, const nlohmann::json& scenario,
   return result;
 }
 
+// The shipped catalogue's length (0 when it cannot be read): the last level's number, and how
+// the menu's progress label ends.
+inline int ShippedLevelCount() {
+  std::ifstream in(std::string(WRAPPLE_TEST_DATA) + "/../content/TextAsset/Level.json");
+  auto list = nlohmann::json::parse(in, nullptr, false);
+  return list.is_discarded() || !list.contains("info") ? 0 : static_cast<int>(list["info"].size());
+}
+
 }  // namespace wrapple::testing
