@@ -27,7 +27,7 @@ TEST_P(HostileJsonTest, AsEachStoredRecord) {
     {
       KeyValueStore store;
       ASSERT_TRUE(store.Open(path));
-      store.SetString(key, GetParam().text);
+      store.SetString(key, GetParam().text());
       ASSERT_TRUE(store.Save());
     }
     ResetProcessStatics();
@@ -66,7 +66,7 @@ TEST_P(HostileJsonTest, AsEachStoredRecord) {
 }
 
 TEST_P(HostileJsonTest, AsTheRemoteCatalogue) {
-  const std::string body = GetParam().text;
+  const std::string body = GetParam().text();
   testing::LocalServer server;
   server.server().Get("/level.json", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(body, "application/json");
@@ -91,7 +91,7 @@ TEST_P(HostileJsonTest, AsTheRemoteCatalogue) {
 
 TEST_P(HostileJsonTest, AsALevelMap) {
   testing::TempDir dir;
-  dir.Write("overlay/AllLevel/level1.tmj", GetParam().text);
+  dir.Write("overlay/AllLevel/level1.tmj", GetParam().text());
   nlohmann::json scenario = {{"config", {{"Datacontroller", {{"debug", true}}}}},
                              {"start", "Mode1"},
                              {"store", {{"savedata", R"({"currentLevel":0})"}}},
