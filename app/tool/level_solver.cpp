@@ -117,16 +117,6 @@ Timeline Schedule(const Drag& d) {
   return out;
 }
 
-nlohmann::json SaveFor(int number) {
-  // The rating and intro popups are taken, so that nothing covers the level (the second
-  // intro opens on level 120, the third on level 250).
-  return nlohmann::json{
-      {"tut", 3},          {"currentLevel", number - 1}, {"hightestLevel", number - 1},
-      {"rated", true},     {"showIntro", true},          {"showIntro2", true},
-      {"showIntro3", true}}
-      .dump();
-}
-
 nlohmann::ordered_json ScenarioJson(int number, const Timeline& t, double dumpAt, double until) {
   nlohmann::ordered_json steps = nlohmann::ordered_json::array();
   for (const Scenario::Step& s : t.steps) {
@@ -139,7 +129,7 @@ nlohmann::ordered_json ScenarioJson(int number, const Timeline& t, double dumpAt
           {"screen", {1080, 2340}},
           {"online", false},
           {"config", {{"Datacontroller", {{"debug", true}}}}},
-          {"store", {{"savedata", SaveFor(number)}}},
+          {"store", {{"savedata", LevelStartSave(number)}}},
           {"start", "Mode1"},
           {"steps", steps},
           {"until", Rounded(until)}};
@@ -623,6 +613,16 @@ class Search {
 };
 
 }  // namespace
+
+std::string LevelStartSave(int number) {
+  // The rating and intro popups are taken, so that nothing covers the level (the second
+  // intro opens on level 120, the third on level 250).
+  return nlohmann::json{
+      {"tut", 3},          {"currentLevel", number - 1}, {"hightestLevel", number - 1},
+      {"rated", true},     {"showIntro", true},          {"showIntro2", true},
+      {"showIntro3", true}}
+      .dump();
+}
 
 SolverResult SolveLevel(int number, const SolverOptions& options) {
   auto started = std::chrono::steady_clock::now();

@@ -41,6 +41,10 @@ inline constexpr double kSolverWindowCap = 1.0;
 
 SolverResult SolveLevel(int number, const SolverOptions& options);
 
+// The stored "savedata" every replay of level `number` starts from: the level current and
+// reached, the tutorial over, nothing left to cover it.
+std::string LevelStartSave(int number);
+
 // "level 12: solved, bends 2, length 11.4, window 0.35 s", or
 // "level 12: not solved (the arm touched 'laser' (Laser))".
 std::string SolverLine(const SolverResult& result);

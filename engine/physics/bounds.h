@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/math.h"
 
@@ -34,26 +35,34 @@ struct Bounds {
   // holds 1 / direction per axis (infinite for a zero component). `entry` gets the first t.
   bool IntersectRay(Vector3 origin, Vector3 direction, Vector3 inverseDirection, float maxDistance,
                     float* entry) const {
-    float lo = 0, hi = maxDistance;
     const Vector3 bmin = min(), bmax = max();
     const float o[3] = {origin.x, origin.y, origin.z};
     const float d[3] = {direction.x, direction.y, direction.z};
     const float inv[3] = {inverseDirection.x, inverseDirection.y, inverseDirection.z};
     const float a[3] = {bmin.x, bmin.y, bmin.z};
     const float b[3] = {bmax.x, bmax.y, bmax.z};
+    return RayMeetsSlabs(o, d, inv, a, b, maxDistance, entry);
+  }
+
+  // The slab test itself, on a box given by its corners `lo` and `hi`, for the trees that keep
+  // their boxes that way: every walk runs the same steps, so each rounds alike.
+  static bool RayMeetsSlabs(const float o[3], const float d[3], const float inv[3],
+                            const float lo[3], const float hi[3], float maxDistance,
+                            float* entry = nullptr) {
+    float enter = 0, leave = maxDistance;
     for (int i = 0; i < 3; ++i) {
       if (d[i] == 0) {
         // Parallel to this slab: inside it or never.
-        if (o[i] < a[i] || o[i] > b[i]) return false;
+        if (o[i] < lo[i] || o[i] > hi[i]) return false;
         continue;
       }
-      float t1 = (a[i] - o[i]) * inv[i], t2 = (b[i] - o[i]) * inv[i];
+      float t1 = (lo[i] - o[i]) * inv[i], t2 = (hi[i] - o[i]) * inv[i];
       if (t1 > t2) std::swap(t1, t2);
-      lo = std::max(lo, t1);
-      hi = std::min(hi, t2);
-      if (lo > hi) return false;
+      enter = std::max(enter, t1);
+      leave = std::min(leave, t2);
+      if (enter > leave) return false;
     }
-    if (entry) *entry = lo;
+    if (entry) *entry = enter;
     return true;
   }
 };

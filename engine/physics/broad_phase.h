@@ -131,21 +131,9 @@ struct BroadPhase::RaySlabs {
   // The same slab test as Bounds::IntersectRay, on the node's box: a box that holds a smaller
   // one passes whenever the smaller one does.
   bool Meets(const Node& n) const {
-    float lo = 0, hi = reach;
     const float a[3] = {n.lo.x, n.lo.y, n.lo.z};
     const float b[3] = {n.hi.x, n.hi.y, n.hi.z};
-    for (int i = 0; i < 3; ++i) {
-      if (d[i] == 0) {
-        if (o[i] < a[i] || o[i] > b[i]) return false;
-        continue;
-      }
-      float t1 = (a[i] - o[i]) * inv[i], t2 = (b[i] - o[i]) * inv[i];
-      if (t1 > t2) std::swap(t1, t2);
-      lo = std::max(lo, t1);
-      hi = std::min(hi, t2);
-      if (lo > hi) return false;
-    }
-    return true;
+    return Bounds::RayMeetsSlabs(o, d, inv, a, b, reach);
   }
 };
 

@@ -159,24 +159,13 @@ void MeshTree::Pack() {
 
 // Bounds::IntersectRay on a node's box, step for step.
 bool MeshTree::Meets(const Node& n, const Walk& w, float reach) const {
-  float lo = 0, hi = reach;
-  for (int i = 0; i < 3; ++i) {
-    if (w.d[i] == 0) {
-      if (w.o[i] < n.lo[i] || w.o[i] > n.hi[i]) return false;
-      continue;
-    }
-    float t1 = (n.lo[i] - w.o[i]) * w.inv[i], t2 = (n.hi[i] - w.o[i]) * w.inv[i];
-    if (t1 > t2) std::swap(t1, t2);
-    lo = std::max(lo, t1);
-    hi = std::min(hi, t2);
-    if (lo > hi) return false;
-  }
-  return true;
+  return Bounds::RayMeetsSlabs(w.o, w.d, w.inv, n.lo, n.hi, reach);
 }
 
-bool MeshTree::RaycastPlain(Vector3 origin, Vector3 direction, float maxT, Hit& hit) const {
-  if (nodes_.empty()) return false;
-  const Walk w(origin, direction);
+// Depth first, the first child before the second, each node met only while its box lies
+// within the best hit so far; `testLeaf(node, best, found, hit)` tests a leaf's triangles.
+template <class TestLeafFn>
+bool MeshTree::WalkNodes(const Walk& w, float maxT, Hit& hit, TestLeafFn&& testLeaf) const {
   float best = maxT;
   bool found = false;
   int stack[64];
@@ -191,25 +180,33 @@ bool MeshTree::RaycastPlain(Vector3 origin, Vector3 direction, float maxT, Hit& 
       stack[top++] = self + 1;
       continue;
     }
-    for (int i = node.first; i < node.first + node.count; ++i) {
-      const Triangle& tri = triangles_[static_cast<std::size_t>(i)];
-      // Only faces turned towards the ray count: their normal (ab x ac) opposes it, which
-      // makes det positive.
-      Vector3 p = Vector3::Cross(direction, tri.ac);
-      float det = Vector3::Dot(tri.ab, p);
-      if (!(det > 0)) continue;
-      Vector3 s = origin - tri.a;
-      float u = Vector3::Dot(s, p);
-      if (u < 0 || u > det) continue;
-      Vector3 q = Vector3::Cross(s, tri.ab);
-      float v = Vector3::Dot(direction, q);
-      if (v < 0 || u + v > det) continue;
-      float t = Vector3::Dot(tri.ac, q) / det;
-      if (t < 0) continue;
-      Offer(tri, t, best, found, hit);
-    }
+    testLeaf(node, best, found, hit);
   }
   return found;
+}
+
+bool MeshTree::RaycastPlain(Vector3 origin, Vector3 direction, float maxT, Hit& hit) const {
+  if (nodes_.empty()) return false;
+  return WalkNodes(Walk(origin, direction), maxT, hit,
+                   [&](const Node& node, float& best, bool& found, Hit& nearest) {
+                     for (int i = node.first; i < node.first + node.count; ++i) {
+                       const Triangle& tri = triangles_[static_cast<std::size_t>(i)];
+                       // Only faces turned towards the ray count: their normal (ab x ac) opposes
+                       // it, which makes det positive.
+                       Vector3 p = Vector3::Cross(direction, tri.ac);
+                       float det = Vector3::Dot(tri.ab, p);
+                       if (!(det > 0)) continue;
+                       Vector3 s = origin - tri.a;
+                       float u = Vector3::Dot(s, p);
+                       if (u < 0 || u > det) continue;
+                       Vector3 q = Vector3::Cross(s, tri.ab);
+                       float v = Vector3::Dot(direction, q);
+                       if (v < 0 || u + v > det) continue;
+                       float t = Vector3::Dot(tri.ac, q) / det;
+                       if (t < 0) continue;
+                       Offer(tri, t, best, found, nearest);
+                     }
+                   });
 }
 
 #if WRAPPLE_MESH_TREE_SSE
@@ -317,23 +314,9 @@ bool MeshTree::Raycast(Vector3 origin, Vector3 direction, float maxT, Hit& hit) 
   if (nodes_.empty()) return false;
   const Walk w(origin, direction);
   if (w.d[2] == 0 && w.d[0] != 0 && w.d[1] != 0) return RaycastFlat(w, maxT, hit);
-  float best = maxT;
-  bool found = false;
-  int stack[64];
-  int top = 0;
-  stack[top++] = 0;
-  while (top > 0) {
-    const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
-    if (!Meets(node, w, best)) continue;
-    if (node.count == 0) {
-      int self = static_cast<int>(&node - nodes_.data());
-      stack[top++] = node.first;
-      stack[top++] = self + 1;
-      continue;
-    }
-    TestLeaf(node, w, best, found, hit);
-  }
-  return found;
+  return WalkNodes(w, maxT, hit, [&](const Node& node, float& best, bool& found, Hit& nearest) {
+    TestLeaf(node, w, best, found, nearest);
+  });
 }
 
 #else

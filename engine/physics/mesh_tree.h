@@ -68,6 +68,8 @@ class MeshTree {
   int BuildNode(int first, int count);
   void Pack();
   bool Meets(const Node& n, const Walk& w, float reach) const;
+  template <class TestLeafFn>
+  bool WalkNodes(const Walk& w, float maxT, Hit& hit, TestLeafFn&& testLeaf) const;
   void TestLeaf(const Node& n, const Walk& w, float& best, bool& found, Hit& hit) const;
   bool RaycastFlat(const Walk& w, float maxT, Hit& hit) const;
 

@@ -16,21 +16,9 @@ namespace {
 using Json = nlohmann::json;
 using testing::map::Layer;
 using testing::map::Point;
+using testing::map::Polyline;
 using testing::map::Prop;
 using testing::map::Rect;
-
-// A polyline through world points, as Tiled stores it: relative to its first point.
-Json Polyline(int id, const std::string& cls, std::vector<Vector2> points) {
-  Json corners = Json::array();
-  for (Vector2 p : points)
-    corners.push_back({{"x", (p.x - points[0].x) * 100}, {"y", (points[0].y - p.y) * 100}});
-  return {{"id", id},
-          {"name", ""},
-          {"type", cls},
-          {"x", (points[0].x + 3.5f) * 100},
-          {"y", (7.5f - points[0].y) * 100},
-          {"polyline", corners}};
-}
 
 // A small level that passes every check: the hand starts low, a crate bar lies across the
 // middle, and the star sits above it, two bends away round the bar's left end.

@@ -8,17 +8,7 @@
 namespace wrapple {
 namespace {
 
-testing::ToolResult RunProgram(const testing::TempDir& dir, const std::string& program,
-                               const std::string& args) {
-  auto out = dir.path() / "out.txt", err = dir.path() / "err.txt";
-  std::string command = program + " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
-  int status = std::system(command.c_str());
-  testing::ToolResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = testing::ReadAll(out);
-  result.err = testing::ReadAll(err);
-  return result;
-}
+using testing::RunProgram;
 
 struct Program {
   const char* name;

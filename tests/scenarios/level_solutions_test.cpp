@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/tool/level_solver.h"
 #include "app/tool/solver_answers.h"
 #include "game/level_map.h"
 #include "scenarios/tool_run.h"
@@ -48,16 +49,6 @@ std::vector<CatalogueEntry> ShippedCatalogue() {
 // The first levels teach the drag itself: their straight drag is meant to win.
 constexpr int kTutorialLevels = 3;
 
-nlohmann::json SaveFor(int number) {
-  // The rating and intro popups are taken, so that nothing covers the level (the second
-  // intro opens on level 120, the third on level 250).
-  return nlohmann::json{
-      {"tut", 3},          {"currentLevel", number - 1}, {"hightestLevel", number - 1},
-      {"rated", true},     {"showIntro", true},          {"showIntro2", true},
-      {"showIntro3", true}}
-      .dump();
-}
-
 // Pressing on the hand's start, moving straight at `goal` at 6 units a second, letting go.
 nlohmann::json StraightDrag(int number, Vector2 start, Vector2 goal) {
   constexpr double kStep = 0.05, kUnitsPerStep = 0.3;
@@ -78,7 +69,7 @@ nlohmann::json StraightDrag(int number, Vector2 start, Vector2 goal) {
           {"screen", {1080, 2340}},
           {"online", false},
           {"config", {{"Datacontroller", {{"debug", true}}}}},
-          {"store", {{"savedata", SaveFor(number)}}},
+          {"store", {{"savedata", LevelStartSave(number)}}},
           {"start", "Mode1"},
           {"steps", steps},
           {"until", t + 6.1}};

@@ -12,15 +12,7 @@ namespace fs = std::filesystem;
 
 // The game's command line on a store of its own.
 testing::ToolResult Wrapple(const testing::TempDir& dir, const std::string& args) {
-  auto out = dir.path() / "out.txt", err = dir.path() / "err.txt";
-  std::string command = std::string(WRAPPLE_GAME_PATH) + " " + args + " >'" + out.string() +
-                        "' 2>'" + err.string() + "'";
-  int status = std::system(command.c_str());
-  testing::ToolResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = testing::ReadAll(out);
-  result.err = testing::ReadAll(err);
-  return result;
+  return testing::RunProgram(dir, WRAPPLE_GAME_PATH, args);
 }
 
 void Fill(const std::string& path, const std::vector<std::pair<std::string, std::string>>& keys) {

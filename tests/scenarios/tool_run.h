@@ -11,7 +11,7 @@
 
 namespace wrapple::testing {
 
-// What the real wrapple-tool printed and returned.
+// What one of our programs printed and returned.
 struct ToolResult {
   int exitCode = -1;
   std::string out, err;
@@ -24,16 +24,21 @@ inline std::string ReadAll(const std::filesystem::path& file) {
   return text.str();
 }
 
-inline ToolResult RunTool(const TempDir& dir, const std::string& args) {
-  auto out = dir.path() / "tool-out.txt", err = dir.path() / "tool-err.txt";
-  std::string command = std::string(WRAPPLE_TOOL_PATH) + " " + args + " >'" + out.string() +
-                        "' 2>'" + err.string() + "'";
+// Runs `program` with `args` (already quoted as the shell needs), its output kept in `dir`.
+inline ToolResult RunProgram(const TempDir& dir, const std::string& program,
+                             const std::string& args) {
+  auto out = dir.path() / "program-out.txt", err = dir.path() / "program-err.txt";
+  std::string command = program + " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
   int status = std::system(command.c_str());
   ToolResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = ReadAll(out);
   result.err = ReadAll(err);
   return result;
+}
+
+inline ToolResult RunTool(const TempDir& dir, const std::string& args) {
+  return RunProgram(dir, WRAPPLE_TOOL_PATH, args);
 }
 
 // A content folder of its own levels and list, sharing the shipped art, characters and
