@@ -59,7 +59,6 @@ class RopeBase : public Component {
   // From the end of this update on, the arm keeps the shape it has: no bend is made or let go,
   // and only its shoulder end follows the figure, so a lost level shows the arm as it was hit.
   void HoldPose();
-  bool PoseHeld() const { return poseHeld_; }
 
   // One update of the whole chain.
   void MainUpdate();

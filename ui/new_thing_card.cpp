@@ -57,18 +57,17 @@ void NewThingCard::Show(std::vector<std::string> kinds) {
 void NewThingCard::ShowFirst() {
   while (!queue_.empty() && !Find(queue_.front())) queue_.erase(queue_.begin());
   if (queue_.empty()) {
-    showing_.clear();
     CloseMe();
     return;
   }
-  showing_ = queue_.front();
+  const std::string showing = queue_.front();
   queue_.erase(queue_.begin());
-  const Kind& kind = *Find(showing_);
+  const Kind& kind = *Find(showing);
   if (picture) picture->sprite = kind.picture;
-  if (title && title->localize) title->localize->SetTerm("newthing_" + showing_ + "_title");
-  if (body && body->localize) body->localize->SetTerm("newthing_" + showing_ + "_body");
+  if (title && title->localize) title->localize->SetTerm("newthing_" + showing + "_title");
+  if (body && body->localize) body->localize->SetTerm("newthing_" + showing + "_body");
   // Seen as soon as it shows: quitting on the card does not bring it back.
-  if (SaveProgress* progress = Progress()) progress->See(showing_);
+  if (SaveProgress* progress = Progress()) progress->See(showing);
   OpenMe();
 }
 

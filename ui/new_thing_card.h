@@ -33,12 +33,10 @@ class NewThingCard : public PopUpProperties {
   void Show(std::vector<std::string> kinds);
   // The next card, or the level once there is none.
   void BtnCardOk();
-  const std::string& ShowingKind() const { return showing_; }
 
  private:
   void ShowFirst();
   std::vector<std::string> queue_;
-  std::string showing_;
 };
 
 // Builds the "NewThingCard_0" template.
