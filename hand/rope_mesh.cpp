@@ -10,6 +10,8 @@ namespace {
 
 // Segments of a joint: fine enough to look round at phone sizes.
 constexpr int kJointSegments = 16;
+constexpr int kJointVertices = kJointSegments + 1;  // the centre, then the rim
+constexpr int kJointIndices = 3 * kJointSegments;
 
 const std::array<Vector2, kJointSegments>& UnitCircle() {
   static const std::array<Vector2, kJointSegments> circle = [] {
@@ -24,49 +26,71 @@ const std::array<Vector2, kJointSegments>& UnitCircle() {
   return circle;
 }
 
-int Add(Mesh& mesh, float x, float y, float z) {
-  mesh.vertices.push_back({x, y, z});
-  return static_cast<int>(mesh.vertices.size()) - 1;
+// A joint's triangles as offsets from its centre: a fan round the rim, closing at the start.
+constexpr std::array<int, kJointIndices> JointFan() {
+  std::array<int, kJointIndices> fan{};
+  for (int k = 0; k < kJointSegments; ++k) {
+    fan[static_cast<size_t>(3 * k)] = 0;
+    fan[static_cast<size_t>(3 * k + 1)] = 1 + k;
+    fan[static_cast<size_t>(3 * k + 2)] = 1 + (k + 1) % kJointSegments;
+  }
+  return fan;
 }
+constexpr std::array<int, kJointIndices> kJointFan = JointFan();
 
-void Triangle(Mesh& mesh, int a, int b, int c) {
-  mesh.triangles.push_back(a);
-  mesh.triangles.push_back(b);
-  mesh.triangles.push_back(c);
-}
-
-void Joint(Mesh& mesh, Vector3 at, float radius, float z) {
-  int centre = Add(mesh, at.x, at.y, z);
-  int first = static_cast<int>(mesh.vertices.size());
-  for (Vector2 u : UnitCircle()) Add(mesh, at.x + u.x * radius, at.y + u.y * radius, z);
-  for (int k = 0; k < kJointSegments; ++k)
-    Triangle(mesh, centre, first + k, first + (k + 1) % kJointSegments);
+// A piece's length, or 0 where it is too short to draw: its end point is then skipped.
+float PieceLength(const Vector3& from, const Vector3& to) {
+  float dx = to.x - from.x, dy = to.y - from.y;
+  float length = std::sqrt(dx * dx + dy * dy);
+  return length <= 1e-6f ? 0.f : length;
 }
 
 }  // namespace
 
 void RopeMesh::Build(const std::vector<Vector3>& points, float width, Mesh& mesh) {
-  mesh.vertices.clear();
-  mesh.triangles.clear();
   mesh.Changed();
-  if (!(width > 0) || points.empty()) return;
-  float h = width * 0.5f;
-  float z = points.front().z;
+  if (!(width > 0) || points.empty()) {
+    mesh.vertices.clear();
+    mesh.triangles.clear();
+    return;
+  }
+  // The lists are sized once and written in place: this runs three times a frame for the arm's
+  // band, rim and highlight, and growing them a vertex at a time was most of its cost.
+  std::size_t joints = 1, pieces = 0;
+  for (std::size_t i = 1, previous = 0; i < points.size(); ++i) {
+    if (PieceLength(points[previous], points[i]) == 0) continue;
+    ++joints;
+    ++pieces;
+    previous = i;
+  }
+  mesh.vertices.resize(joints * kJointVertices + pieces * 4);
+  mesh.triangles.resize(joints * kJointIndices + pieces * 6);
+  Vector3* vertex = mesh.vertices.data();
+  int* index = mesh.triangles.data();
+  int next = 0;  // the index of the vertex written next
+
+  const float h = width * 0.5f;
+  const float z = points.front().z;
+  const auto& circle = UnitCircle();
   const Vector3* previous = nullptr;
   for (const Vector3& p : points) {
     if (previous) {
+      float length = PieceLength(*previous, p);
+      if (length == 0) continue;
       float dx = p.x - previous->x, dy = p.y - previous->y;
-      float length = std::sqrt(dx * dx + dy * dy);
-      if (length <= 1e-6f) continue;
       float nx = -dy / length * h, ny = dx / length * h;
-      int a = Add(mesh, previous->x + nx, previous->y + ny, z);
-      int b = Add(mesh, previous->x - nx, previous->y - ny, z);
-      int c = Add(mesh, p.x - nx, p.y - ny, z);
-      int d = Add(mesh, p.x + nx, p.y + ny, z);
-      Triangle(mesh, a, b, c);
-      Triangle(mesh, a, c, d);
+      *vertex++ = {previous->x + nx, previous->y + ny, z};
+      *vertex++ = {previous->x - nx, previous->y - ny, z};
+      *vertex++ = {p.x - nx, p.y - ny, z};
+      *vertex++ = {p.x + nx, p.y + ny, z};
+      const int quad[6] = {next, next + 1, next + 2, next, next + 2, next + 3};
+      for (int q : quad) *index++ = q;
+      next += 4;
     }
-    Joint(mesh, p, h, z);
+    *vertex++ = {p.x, p.y, z};
+    for (Vector2 u : circle) *vertex++ = {p.x + u.x * h, p.y + u.y * h, z};
+    for (int offset : kJointFan) *index++ = next + offset;
+    next += kJointVertices;
     previous = &p;
   }
 }
