@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/render/camera.h"
 
@@ -601,7 +602,7 @@ void Engine::Trace(const std::string& type, nlohmann::ordered_json members) {
   record["t"] = std::round(time_.unscaledTime * 10000.0) / 10000.0;
   record["frame"] = time_.frameCount;
   record["type"] = type;
-  for (auto& [k, v] : members.items()) record[k] = v;
+  for (auto& [k, v] : members.items()) record[k] = std::move(v);
   trace_->Write(record);
 }
 

@@ -55,11 +55,17 @@ void Animator::Update() {
 
 bool Animator::OnSegment(const Playhead::Segment& segment, std::uint64_t generation) {
   ApplyCurves(segment.to, true);
-  // Copied: an event may replace the state (and with it this clip).
-  std::vector<AnimationEvent> events = current_->second.events;
-  for (const AnimationEvent& e : events) {
+  auto inSegment = [&](const AnimationEvent& e) {
     bool after = e.time > segment.from || (segment.includesFrom && e.time >= segment.from);
-    if (!after || e.time > segment.to) continue;
+    return after && e.time <= segment.to;
+  };
+  // Most frames pass no event, and copy none.
+  const std::vector<AnimationEvent>& clipEvents = current_->second.events;
+  if (std::none_of(clipEvents.begin(), clipEvents.end(), inSegment)) return true;
+  // Copied: an event may replace the state (and with it this clip).
+  std::vector<AnimationEvent> events = clipEvents;
+  for (const AnimationEvent& e : events) {
+    if (!inSegment(e)) continue;
     if (!Receivers().Call(e.operation))
       WarnOnce("Animator on '" + gameObject().name + "': nothing answers the event '" +
                e.operation + "' of state '" + current_->first + "'");

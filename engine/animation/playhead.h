@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include <memory>
+#include <type_traits>
 
 namespace wrapple {
 
@@ -15,8 +16,23 @@ class Playhead {
     bool includesFrom = false;   // the pass starts here: a key at `from` belongs to it
     bool completesPass = false;  // `to` is the clip's end
   };
-  // Returns false to stop the advance (the clip was replaced or its owner switched off).
-  using SegmentHandler = std::function<bool(const Segment&)>;
+  // Returns false to stop the advance (the clip was replaced or its owner switched off). The
+  // handler is the caller's own callable, referred to for the one call: a std::function that held
+  // the callers' handlers allocated on every frame's advance.
+  class SegmentHandler {
+   public:
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, SegmentHandler>) SegmentHandler(F&& handler)
+        : handler_(const_cast<void*>(static_cast<const void*>(std::addressof(handler)))),
+          call_([](void* h, const Segment& s) -> bool {
+            return (*static_cast<std::remove_reference_t<F>*>(h))(s);
+          }) {}
+    bool operator()(const Segment& s) const { return call_(handler_, s); }
+
+   private:
+    void* handler_;
+    bool (*call_)(void*, const Segment&);
+  };
 
   // Back to the start. Without `includeStart` keys at time 0 count as already passed.
   void Restart(bool includeStart = true);

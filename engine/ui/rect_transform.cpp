@@ -86,16 +86,22 @@ UiRect RectTransform::screenRectAsLaidOut() const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+namespace {
+
+// Lays out the rects from the root down to `t`, so that each sees its parent's current size;
+// returns t's rect, or nullptr where it has none. Rects move every frame while the UI slides,
+// and the walk keeps no list of its own.
+RectTransform* LayOutDownTo(Transform& t) {
+  RectTransform* parent = t.parent() ? LayOutDownTo(*t.parent()) : nullptr;
+  RectTransform* rect = t.gameObject().GetComponent<RectTransform>();
+  if (rect) rect->LayOut(parent ? &parent->rectAsLaidOut() : nullptr);
+  return rect;
+}
+
+}  // namespace
+
 void RectTransform::Resolve() {
-  // Top-down along the ancestors, so that each rect sees its parent's current size.
-  std::vector<RectTransform*> chain;
-  for (Transform* t = &transform(); t; t = t->parent())
-    chain.push_back(t->gameObject().GetComponent<RectTransform>());
-  for (std::size_t i = chain.size(); i-- > 0;) {
-    if (!chain[i]) continue;
-    RectTransform* parent = i + 1 < chain.size() ? chain[i + 1] : nullptr;
-    chain[i]->LayOut(parent ? &parent->rect_ : nullptr);
-  }
+  LayOutDownTo(transform());
 }
 
 void RectTransform::LayOut(const UiRect* parentRect) {
