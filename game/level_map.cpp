@@ -7,12 +7,13 @@
 
 #include "engine/json_input.h"
 #include "engine/math.h"
+#include "engine/plain_json.h"
 
 namespace wrapple {
 
 namespace {
 
-using Json = nlohmann::json;
+using LibraryJson = nlohmann::json;
 
 // Thrown inside the reader only; ParseLevelMap turns it into the result's reason.
 struct MapError {
@@ -23,79 +24,114 @@ struct MapError {
   throw MapError{where.empty() ? problem : where + ": " + problem};
 }
 
-const char* JsonTypeName(const Json& v) {
+const char* JsonTypeName(const LibraryJson& v) {
   switch (v.type()) {
-    case Json::value_t::null:
+    case LibraryJson::value_t::null:
       return "null";
-    case Json::value_t::boolean:
+    case LibraryJson::value_t::boolean:
       return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
+    case LibraryJson::value_t::number_integer:
+    case LibraryJson::value_t::number_unsigned:
+    case LibraryJson::value_t::number_float:
       return "a number";
-    case Json::value_t::string:
+    case LibraryJson::value_t::string:
       return "a string";
-    case Json::value_t::array:
+    case LibraryJson::value_t::array:
       return "an array";
-    case Json::value_t::object:
+    case LibraryJson::value_t::object:
       return "an object";
     default:
       return "not a plain value";
   }
 }
 
-// The member, or nullptr when absent; `required` turns absence into an error.
-const Json* Member(const Json& object, const char* key, const std::string& where, bool required) {
-  auto it = object.find(key);
-  if (it == object.end()) {
-    if (required) Fail(where, std::string("missing '") + key + "'");
-    return nullptr;
+const char* JsonTypeName(const PlainJson& v) {
+  switch (v.type()) {
+    case PlainJson::value_t::null:
+      return "null";
+    case PlainJson::value_t::boolean:
+      return "a boolean";
+    case PlainJson::value_t::number_integer:
+    case PlainJson::value_t::number_float:
+      return "a number";
+    case PlainJson::value_t::string:
+      return "a string";
+    case PlainJson::value_t::array:
+      return "an array";
+    case PlainJson::value_t::object:
+      return "an object";
   }
-  return &*it;
+  return "not a plain value";
 }
 
+const LibraryJson* Find(const LibraryJson& object, const char* key) {
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+const PlainJson* Find(const PlainJson& object, const char* key) {
+  return object.Find(key);
+}
+
+// The reader below is written once for either kind of value: the plain files the game ships
+// read the fast way, and anything else through the JSON library.
+
+// The member, or nullptr when absent; `required` turns absence into an error.
+template <class Json>
+const Json* Member(const Json& object, const char* key, const std::string& where, bool required) {
+  const Json* v = Find(object, key);
+  if (!v && required) Fail(where, std::string("missing '") + key + "'");
+  return v;
+}
+
+template <class Json>
 [[noreturn]] void WrongType(const Json& v, const char* key, const std::string& where,
                             const char* wanted) {
   Fail(where, std::string("'") + key + "' must be " + wanted + ", not " + JsonTypeName(v));
 }
 
+template <class Json>
 float ReadNumber(const Json& object, const char* key, const std::string& where,
                  std::optional<float> fallback) {
   const Json* v = Member(object, key, where, !fallback);
   if (!v) return *fallback;
   if (!v->is_number()) WrongType(*v, key, where, "a number");
-  double d = v->get<double>();
+  double d = v->template get<double>();
   if (!std::isfinite(d) || std::fabs(d) > 1e9)
     Fail(where, std::string("'") + key + "' is out of range");
   return static_cast<float>(d);
 }
 
+template <class Json>
 int ReadInt(const Json& object, const char* key, const std::string& where,
             std::optional<int> fallback) {
   const Json* v = Member(object, key, where, !fallback);
   if (!v) return *fallback;
   if (!v->is_number_integer()) WrongType(*v, key, where, "a whole number");
-  auto i = v->get<long long>();
+  auto i = v->template get<long long>();
   if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
     Fail(where, std::string("'") + key + "' is out of range");
   return static_cast<int>(i);
 }
 
+template <class Json>
 bool ReadBool(const Json& object, const char* key, const std::string& where, bool fallback) {
   const Json* v = Member(object, key, where, false);
   if (!v) return fallback;
   if (!v->is_boolean()) WrongType(*v, key, where, "true or false");
-  return v->get<bool>();
+  return v->template get<bool>();
 }
 
+template <class Json>
 std::string ReadString(const Json& object, const char* key, const std::string& where,
                        std::optional<std::string> fallback) {
   const Json* v = Member(object, key, where, !fallback);
   if (!v) return *fallback;
   if (!v->is_string()) WrongType(*v, key, where, "a string");
-  return v->get<std::string>();
+  return v->template get<std::string>();
 }
 
+template <class Json>
 PropertySet ReadProperties(const Json& owner, const std::string& where,
                            std::vector<std::string>& warnings) {
   PropertySet out;
@@ -111,10 +147,10 @@ PropertySet ReadProperties(const Json& owner, const std::string& where,
     const Json& v = *Member(p, "value", at, true);
     if (type == "bool") {
       if (!v.is_boolean()) WrongType(v, "value", at, "true or false");
-      out[name] = v.get<bool>();
+      out[name] = v.template get<bool>();
     } else if (type == "int" || type == "object") {
       if (!v.is_number_integer()) WrongType(v, "value", at, "a whole number");
-      auto i = v.get<long long>();
+      auto i = v.template get<long long>();
       if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
         Fail(at, "value out of range");
       if (type == "int")
@@ -123,10 +159,10 @@ PropertySet ReadProperties(const Json& owner, const std::string& where,
         out[name] = ObjectRef{static_cast<int>(i)};
     } else if (type == "float") {
       if (!v.is_number()) WrongType(v, "value", at, "a number");
-      out[name] = static_cast<float>(v.get<double>());
+      out[name] = static_cast<float>(v.template get<double>());
     } else if (type == "string" || type == "color" || type == "file") {
       if (!v.is_string()) WrongType(v, "value", at, "a string");
-      out[name] = v.get<std::string>();
+      out[name] = v.template get<std::string>();
     } else {
       warnings.push_back(at + " has type '" + type +
                          "', which levels do not use; use bool, int, float, string or object");
@@ -135,6 +171,7 @@ PropertySet ReadProperties(const Json& owner, const std::string& where,
   return out;
 }
 
+template <class Json>
 std::vector<Vector2> ReadPoints(const Json& list, const char* key, const std::string& where) {
   if (!list.is_array()) WrongType(list, key, where, "an array");
   if (list.size() > kMaxPolygonCorners)
@@ -150,6 +187,7 @@ std::vector<Vector2> ReadPoints(const Json& list, const char* key, const std::st
 }
 
 // Returns false (with a warning) for objects that levels cannot use.
+template <class Json>
 bool ReadObject(const Json& o, const std::string& layerWhere, Vector2 offset, MapObject& out,
                 std::vector<std::string>& warnings) {
   if (!o.is_object()) Fail(layerWhere, "an object must be a JSON object");
@@ -198,6 +236,7 @@ bool ReadObject(const Json& o, const std::string& layerWhere, Vector2 offset, Ma
   return true;
 }
 
+template <class Json>
 LevelMap ReadMap(const Json& root, const std::string& fileName) {
   if (!root.is_object())
     Fail("", "the map must be a JSON object, not " + std::string(JsonTypeName(root)));
@@ -340,6 +379,24 @@ const MapObject* LevelMap::FindObject(int id) const {
 }
 
 LevelMapResult ParseLevelMap(const std::string& text, const std::string& fileName) {
+  // Every level's first frame reads its map. A plain one is read the fast way; one it does not
+  // take, or takes but finds fault with, is read again through the JSON library, so that a
+  // fault is named in the same words whichever way the map came in.
+  if (text.size() <= kMaxMapBytes) {
+    PlainJsonDocument document;
+    if (document.ParseObject(text, kMaxJsonDepth)) {
+      try {
+        LevelMapResult result;
+        result.map = ReadMap(document.root(), fileName);
+        return result;
+      } catch (const MapError&) {
+      }
+    }
+  }
+  return ParseLevelMapWithJsonLibrary(text, fileName);
+}
+
+LevelMapResult ParseLevelMapWithJsonLibrary(const std::string& text, const std::string& fileName) {
   LevelMapResult result;
   if (text.size() > kMaxMapBytes) {
     result.error = fileName + ": " + std::to_string(text.size()) +
@@ -359,7 +416,7 @@ LevelMapResult ParseLevelMap(const std::string& text, const std::string& fileNam
     result.map = ReadMap(*root, fileName);
   } catch (const MapError& e) {
     result.error = fileName + ": " + e.what;
-  } catch (const Json::exception& e) {
+  } catch (const LibraryJson::exception& e) {
     result.error = fileName + ": " + e.what();
   }
   return result;

@@ -103,6 +103,8 @@ struct LevelMapResult {
 
 // Reads a Tiled JSON map. `fileName` only names the map in messages.
 LevelMapResult ParseLevelMap(const std::string& text, const std::string& fileName);
+// The same through the JSON library alone, as maps that are not plain JSON are read.
+LevelMapResult ParseLevelMapWithJsonLibrary(const std::string& text, const std::string& fileName);
 
 // A polygon grown outward by `margin` at every corner (mitred, capped at sharp corners).
 std::vector<Vector2> GrowPolygon(const std::vector<Vector2>& points, float margin);

@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
-#include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/json_input.h"
 #include "engine/log.h"
+#include "engine/plain_json.h"
 #include "engine/resources.h"
 
 namespace wrapple {
@@ -28,181 +25,6 @@ const nlohmann::json* Member(const nlohmann::json& object, const char* key) {
   auto it = object.find(key);
   return it == object.end() || it->is_null() ? nullptr : &*it;
 }
-
-// A JSON value as the reader below needs it, made by a parser that takes the plain files the
-// game ships (strings of printable ASCII without escapes, numbers the library reads to the same
-// double) and gives up on anything else, which then goes to the JSON library. Every level's
-// first frame reads the character, and this reads it several times as fast. Objects keep their
-// members sorted by key, the last of a repeated key winning, so that they are walked as the
-// library's are. Texts point into the parsed text.
-class PlainJson {
- public:
-  enum class value_t { null, boolean, number, string, array, object };
-
-  value_t type() const { return type_; }
-  bool is_null() const { return type_ == value_t::null; }
-  bool is_number() const { return type_ == value_t::number; }
-  bool is_string() const { return type_ == value_t::string; }
-  template <class T>
-  T get() const {
-    if constexpr (std::is_same_v<T, double>)
-      return number_;
-    else
-      return T(text_);
-  }
-  std::size_t size() const { return type_ == value_t::object ? members_.size() : elements_.size(); }
-  const PlainJson& operator[](std::size_t i) const { return elements_[i]; }
-  auto begin() const { return elements_.begin(); }
-  auto end() const { return elements_.end(); }
-  const std::vector<std::pair<std::string_view, PlainJson>>& items() const { return members_; }
-  const PlainJson* Find(std::string_view key) const {
-    for (const auto& [k, v] : members_)
-      if (k == key) return &v;
-    return nullptr;
-  }
-
- private:
-  friend class PlainJsonParser;
-  value_t type_ = value_t::null;
-  double number_ = 0;
-  std::string_view text_;
-  std::vector<PlainJson> elements_;
-  std::vector<std::pair<std::string_view, PlainJson>> members_;
-};
-
-class PlainJsonParser {
- public:
-  explicit PlainJsonParser(std::string_view text)
-      : at_(text.data()), end_(text.data() + text.size()) {}
-
-  // The whole text as one object; false for anything the library might read differently.
-  bool Object(PlainJson& root) {
-    SkipSpace();
-    if (at_ == end_ || *at_ != '{' || !Value(root, 0)) return false;
-    SkipSpace();
-    return at_ == end_;
-  }
-
- private:
-  // Longer integers may leave the library's 64-bit integers; they go to it.
-  static constexpr std::ptrdiff_t kMaxIntegerDigits = 15;
-
-  void SkipSpace() {
-    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
-  }
-  bool Take(char c) {
-    SkipSpace();
-    if (at_ == end_ || *at_ != c) return false;
-    ++at_;
-    return true;
-  }
-  bool Literal(std::string_view word) {
-    if (static_cast<std::size_t>(end_ - at_) < word.size() ||
-        std::string_view(at_, word.size()) != word)
-      return false;
-    at_ += word.size();
-    return true;
-  }
-  bool String(std::string_view& out) {
-    const char* start = ++at_;  // past the opening quote
-    while (at_ != end_ && *at_ != '"') {
-      const auto c = static_cast<unsigned char>(*at_);
-      if (c < 0x20 || c >= 0x80 || c == '\\') return false;
-      ++at_;
-    }
-    if (at_ == end_) return false;
-    out = std::string_view(start, static_cast<std::size_t>(at_ - start));
-    ++at_;
-    return true;
-  }
-  static bool Digit(char c) { return c >= '0' && c <= '9'; }
-  bool Digits() {
-    if (at_ == end_ || !Digit(*at_)) return false;
-    while (at_ != end_ && Digit(*at_)) ++at_;
-    return true;
-  }
-  bool Number(double& out) {
-    const char* start = at_;
-    const bool negative = *at_ == '-';
-    if (negative) ++at_;
-    if (at_ != end_ && *at_ == '0')
-      ++at_;
-    else if (!Digits())
-      return false;
-    bool integer = true;
-    if (at_ != end_ && *at_ == '.') {
-      ++at_;
-      if (!Digits()) return false;
-      integer = false;
-    }
-    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
-      ++at_;
-      if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
-      if (!Digits()) return false;
-      integer = false;
-    }
-    if (!integer) {
-      auto [stop, error] = std::from_chars(start, at_, out);
-      return error == std::errc() && stop == at_;
-    }
-    // The library keeps an integer as one ("-0" is 0) and converts it when asked for a double.
-    const char* digits = start + (negative ? 1 : 0);
-    if (at_ - digits > kMaxIntegerDigits) return false;
-    std::int64_t n = 0;
-    for (const char* d = digits; d != at_; ++d) n = n * 10 + (*d - '0');
-    out = static_cast<double>(negative ? -n : n);
-    return true;
-  }
-  bool Value(PlainJson& out, int depth) {
-    SkipSpace();
-    // The library refuses what nests deeper (a value at the deepest level goes to it too).
-    if (at_ == end_ || depth >= kMaxJsonDepth) return false;
-    const char c = *at_;
-    if (c == '{') {
-      ++at_;
-      out.type_ = PlainJson::value_t::object;
-      if (Take('}')) return true;
-      auto& members = out.members_;
-      members.reserve(4);
-      do {
-        SkipSpace();
-        std::string_view key;
-        if (at_ == end_ || *at_ != '"' || !String(key) || !Take(':')) return false;
-        auto it = std::lower_bound(members.begin(), members.end(), key,
-                                   [](const auto& m, std::string_view k) { return m.first < k; });
-        if (it != members.end() && it->first == key)
-          it->second = PlainJson();
-        else
-          it = members.emplace(it, key, PlainJson());
-        if (!Value(it->second, depth + 1)) return false;
-      } while (Take(','));
-      return Take('}');
-    }
-    if (c == '[') {
-      ++at_;
-      out.type_ = PlainJson::value_t::array;
-      if (Take(']')) return true;
-      out.elements_.reserve(8);
-      do {
-        if (!Value(out.elements_.emplace_back(), depth + 1)) return false;
-      } while (Take(','));
-      return Take(']');
-    }
-    if (c == '"') {
-      out.type_ = PlainJson::value_t::string;
-      return String(out.text_);
-    }
-    if (c == '-' || Digit(c)) {
-      out.type_ = PlainJson::value_t::number;
-      return Number(out.number_);
-    }
-    out.type_ = c == 'n' ? PlainJson::value_t::null : PlainJson::value_t::boolean;
-    return Literal(c == 'n' ? "null" : c == 't' ? "true" : "false");
-  }
-
-  const char* at_;
-  const char* end_;
-};
 
 const PlainJson* Member(const PlainJson& object, const char* key) {
   const PlainJson* v = object.Find(key);
@@ -446,11 +268,11 @@ std::shared_ptr<const SkeletonData> SkeletonData::Read(const std::string& text,
   // A plain file the fast way; anything it does not take, or takes but finds fault with, is read
   // again by the JSON library, which says what is wrong.
   try {
-    PlainJson root;
-    if (text.size() <= JsonInputLimits().maxBytes && PlainJsonParser(text).Object(root)) {
+    PlainJsonDocument document;
+    if (text.size() <= JsonInputLimits().maxBytes && document.ParseObject(text)) {
       auto data = std::make_shared<SkeletonData>();
       data->source = source;
-      ReadInto(root, *data);
+      ReadInto(document.root(), *data);
       read = true;
       return data;
     }
