@@ -229,24 +229,37 @@ namespace detail {
 
 // Whether a component is a T is fixed by its most derived type, and so is where the T sits in
 // it; dynamic_cast finds both again on every call, comparing type names up the bases. Looked up
-// by type, the answer costs a compare (a small table per thread and per T; a type that takes
-// another's slot is asked of dynamic_cast again).
+// by type, the answer costs a compare or two: a small table per thread and per T, with room for
+// more types than the game has components, so that no type a frame asks about pushes another
+// out (the types' places in it were their address bits once, and how often two of them shared
+// a slot and took turns in it changed from one build of the game to the next).
 template <class T>
 T* ComponentAs(Component& component) {
   struct Known {
     const std::type_info* type = nullptr;
-    std::ptrdiff_t offset = 0;
+    std::int32_t offset = 0;
     bool is = false;
   };
-  static thread_local Known known[32];
+  constexpr int kSlotBits = 7;
+  constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  static thread_local Known known[kSlots];
   const std::type_info* type = &typeid(component);
-  Known& k = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 31];
   char* at = reinterpret_cast<char*>(&component);
-  if (k.type == type) return k.is ? reinterpret_cast<T*>(at + k.offset) : nullptr;
+  std::size_t slot = static_cast<std::size_t>(
+      (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9e3779b97f4a7c15u) >>
+      (64 - kSlotBits));
+  for (std::size_t probe = 0; probe < kSlots; ++probe, slot = (slot + 1) % kSlots) {
+    const Known& k = known[slot];
+    if (k.type == type) return k.is ? reinterpret_cast<T*>(at + k.offset) : nullptr;
+    if (!k.type) break;  // a type not met before takes the first free slot
+  }
   T* t = dynamic_cast<T*>(&component);
+  Known& k = known[slot];
   k.type = type;
   k.is = t != nullptr;
-  k.offset = t ? reinterpret_cast<char*>(const_cast<std::remove_const_t<T>*>(t)) - at : 0;
+  k.offset = t ? static_cast<std::int32_t>(
+                     reinterpret_cast<char*>(const_cast<std::remove_const_t<T>*>(t)) - at)
+               : 0;
   return t;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/plain_json.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 #include <system_error>
@@ -15,6 +16,14 @@ constexpr std::ptrdiff_t kMaxIntegerDigits = 15;
 bool Digit(char c) {
   return c >= '0' && c <= '9';
 }
+
+// The bytes a plain text may hold between its quotes: printable ASCII but the backslash.
+constexpr std::array<bool, 256> PlainTextBytes() {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '\\' && c != '"';
+  return plain;
+}
+constexpr std::array<bool, 256> kPlainText = PlainTextBytes();
 
 bool KeyBefore(const PlainJson::Member& a, const PlainJson::Member& b) {
   return a.key < b.key || (a.key == b.key && a.order < b.order);
@@ -33,7 +42,7 @@ const PlainJson* PlainJson::Find(std::string_view key) const {
     return first != last && first->key == key ? &first->value : nullptr;
   }
   for (; first != last; ++first)
-    if (first->key == key) return &first->value;
+    if (first->key.size() == key.size() && first->key == key) return &first->value;
   return nullptr;
 }
 
@@ -60,7 +69,10 @@ class PlainJsonParser {
 
  private:
   void SkipSpace() {
-    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+    // Every byte of JSON's white space is a control byte or the space; most bytes are neither.
+    while (at_ != end_ && static_cast<unsigned char>(*at_) <= ' ' &&
+           (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+      ++at_;
   }
   bool Take(char c) {
     SkipSpace();
@@ -77,12 +89,8 @@ class PlainJsonParser {
   }
   bool String(std::string_view& out) {
     const char* start = ++at_;  // past the opening quote
-    while (at_ != end_ && *at_ != '"') {
-      const auto c = static_cast<unsigned char>(*at_);
-      if (c < 0x20 || c >= 0x80 || c == '\\') return false;
-      ++at_;
-    }
-    if (at_ == end_) return false;
+    while (at_ != end_ && kPlainText[static_cast<unsigned char>(*at_)]) ++at_;
+    if (at_ == end_ || *at_ != '"') return false;
     out = std::string_view(start, static_cast<std::size_t>(at_ - start));
     ++at_;
     return true;
@@ -134,7 +142,14 @@ class PlainJsonParser {
       return !(a.key < b.key);
     };
     if (container.is_object() && std::adjacent_find(first, last, unsorted) != last) {
-      std::sort(first, last, KeyBefore);
+      // Most objects have a handful of members, which are put in order in place; the order
+      // they were read in decides between repeated keys.
+      if (last - first <= 16) {
+        for (auto i = first + 1; i != last; ++i)
+          for (auto j = i; j != first && KeyBefore(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+      } else {
+        std::sort(first, last, KeyBefore);
+      }
       // Of a repeated key the last one read stays, as the library keeps it.
       last = std::unique(std::make_reverse_iterator(last), std::make_reverse_iterator(first),
                          [](const auto& a, const auto& b) { return a.key == b.key; })
