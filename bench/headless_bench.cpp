@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/launch.h"
+#include "app/sim/linked_desktop.h"
 #include "app/sim/scenario.h"
 #include "app/sim/sim_runner.h"
 
@@ -35,6 +36,7 @@ void BM_HeadlessLevel(benchmark::State& state) {
   options.tracePath = "/dev/null";
   options.contentDir = DefaultContentDir();
   options.stats = &stats;
+  options.desktop = &LinkedDesktop();
   std::ostringstream errors;
   double wall = 0;
   for (auto _ : state) {
