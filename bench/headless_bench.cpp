@@ -84,6 +84,6 @@ void BM_HeadlessProcess(benchmark::State& state) {
   posix_spawn_file_actions_destroy(&quiet);
   state.counters["simPerWall"] = scenario.until * static_cast<double>(state.iterations()) / wall;
 }
-BENCHMARK(BM_HeadlessProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HeadlessProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
