@@ -2,14 +2,20 @@
 // per wall second, for the whole run in this process, for its frames alone, and for a whole
 // wrapple-sim process started afresh.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/launch.h"
+#include "app/sim/linked_desktop.h"
 #include "app/sim/scenario.h"
 #include "app/sim/sim_runner.h"
 
@@ -35,6 +41,7 @@ void BM_HeadlessLevel(benchmark::State& state) {
   options.tracePath = "/dev/null";
   options.contentDir = DefaultContentDir();
   options.stats = &stats;
+  options.desktop = &LinkedDesktop();
   std::ostringstream errors;
   double wall = 0;
   for (auto _ : state) {
@@ -52,18 +59,31 @@ void BM_HeadlessLevel(benchmark::State& state) {
 BENCHMARK(BM_HeadlessLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same run as its own process: start-up, content loading and all.
+// Started as a player's shell would start it, but without a shell in between: the figure is the
+// process alone.
 void BM_HeadlessProcess(benchmark::State& state) {
   Scenario scenario = LoadScenario();
-  std::string command =
-      std::string(WRAPPLE_SIM_PATH) + " " + kScenario + " --trace /dev/null > /dev/null 2>&1";
+  std::vector<std::string> args = {WRAPPLE_SIM_PATH, kScenario, "--trace", "/dev/null"};
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   double wall = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("wrapple-sim failed");
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      state.SkipWithError("wrapple-sim failed");
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  posix_spawn_file_actions_destroy(&quiet);
   state.counters["simPerWall"] = scenario.until * static_cast<double>(state.iterations()) / wall;
 }
-BENCHMARK(BM_HeadlessProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HeadlessProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

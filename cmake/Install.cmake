@@ -9,6 +9,7 @@ else()
 endif()
 
 install(TARGETS wrapple wrapple-sim wrapple-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS wrapple-sim-desktop LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/wrapple)
 install(DIRECTORY content/ DESTINATION "${content_destination}")
 
 # The PNG icon is drawn from the SVG by our own tool, so no rasterizer is needed to build.

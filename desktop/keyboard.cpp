@@ -1,6 +1,10 @@
 #include "desktop/keyboard.h"
 
-#include <SDL.h>
+#include <SDL_keycode.h>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace wrapple {
 
@@ -31,9 +35,28 @@ std::string EngineKeyName(int sdlKeycode) {
   }
 }
 
+// SDL's names of the keys the game uses, as SDL_GetKeyFromName reads them: a name of one byte is
+// that key's own character, a longer one a scancode's name in any case. Kept as text so that the
+// headless runner reads key names without loading SDL.
 std::string EngineKeyNameFromSdlName(const std::string& sdlName) {
-  SDL_Keycode code = SDL_GetKeyFromName(sdlName.c_str());
-  return code == SDLK_UNKNOWN ? "" : EngineKeyName(code);
+  if (sdlName.size() == 1) return EngineKeyName(static_cast<unsigned char>(sdlName[0]));
+  static constexpr std::pair<std::string_view, SDL_Keycode> kNames[] = {
+      {"Escape", SDLK_ESCAPE}, {"AC Back", SDLK_AC_BACK},     {"Up", SDLK_UP},
+      {"Down", SDLK_DOWN},     {"Left", SDLK_LEFT},           {"Right", SDLK_RIGHT},
+      {"Tab", SDLK_TAB},       {"Return", SDLK_RETURN},       {"Keypad Enter", SDLK_KP_ENTER},
+      {"Space", SDLK_SPACE},   {"Backspace", SDLK_BACKSPACE},
+  };
+  auto sameLetters = [](std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      };
+      return lower(x) == lower(y);
+    });
+  };
+  for (const auto& [name, code] : kNames)
+    if (sameLetters(name, sdlName)) return EngineKeyName(code);
+  return "";
 }
 
 }  // namespace wrapple

@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/launch.h"
+#include "app/sim/loaded_desktop.h"
 #include "app/sim/sim_runner.h"
 #include "engine/json_input.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   std::string scenarioPath;
   wrapple::SimOptions options;
   options.contentDir = wrapple::DefaultContentDir();
+  options.desktop = &wrapple::LoadedDesktop();
 
   CLI::App app{"Runs the whole game headless from a scenario file and writes its trace."};
   wrapple::AddStandardFlags(app, "wrapple-sim");

@@ -10,11 +10,10 @@
 #include <iostream>
 
 #include "app/launch.h"
+#include "app/sim/headless_desktop.h"
 #include "app/sim/pointer_script.h"
 #include "data/data_param.h"
 #include "data/datacontroller.h"
-#include "desktop/screenshot.h"
-#include "desktop/sdl_image_decoder.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/renderer.h"
@@ -291,7 +290,9 @@ class SimRun {
     std::filesystem::path file = std::filesystem::path(options_.screenshotDir) / name;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    bool ok = RenderToPng(engine_, scenario_.screenWidth, scenario_.screenHeight, file.string());
+    bool ok =
+        options_.desktop && options_.desktop->RenderToPng(engine_, scenario_.screenWidth,
+                                                          scenario_.screenHeight, file.string());
     engine_.Trace("screenshot", {{"file", name}, {"written", ok}});
   }
 
@@ -358,7 +359,7 @@ int RunScenario(const Scenario& scenario, const SimOptions& options, std::ostrea
   launch.prepare = options.prepare;
   launch.locales = scenario.locales;
   launch.services = scenario.services;
-  launch.imageDecoder = std::make_shared<SdlImageDecoder>();
+  if (options.desktop) launch.imageDecoder = options.desktop->MakeImageDecoder();
   auto launchStart = std::chrono::steady_clock::now();
   auto engine = LaunchGame(launch);
   auto loopStart = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@
 namespace wrapple {
 
 class Engine;
+class HeadlessDesktop;
 class TraceSink;
 
 // Where a run's wall-clock time went, for the benchmarks.
@@ -26,6 +27,9 @@ struct SimOptions {
   std::vector<std::string> contentOverlays;
   std::string screenshotDir;
   std::string contentDir;  // the shipped content
+  // Makes the screenshots and decodes downloaded pictures; without it no picture is written and
+  // none decodes.
+  const HeadlessDesktop* desktop = nullptr;
   SimStats* stats = nullptr;
   TraceSink* sink = nullptr;  // takes the trace instead of tracePath, when set
   // Runs before the first scene opens, as LaunchOptions::prepare.

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/sim/linked_desktop.h"
 #include "app/sim/scenario.h"
 #include "app/sim/sim_runner.h"
 #include "app/tool/check_levels.h"
@@ -291,6 +292,7 @@ class Replayer {
     options.contentDir = content_;
     options.prepare = [this](Engine& engine) { ShareClips(engine); };
     options.sink = &watch;
+    options.desktop = &LinkedDesktop();
     options.storePath = FreshStore();
     long frame = 0;
     bool decided = false;

@@ -1,7 +1,5 @@
 #include "engine/net/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,7 +15,9 @@
 #include <unordered_map>
 
 #include "engine/json_input.h"
+#include "engine/log.h"
 #include "engine/net/address.h"
+#include "engine/net/curl_library.h"
 
 namespace wrapple {
 namespace {
@@ -26,13 +26,6 @@ namespace {
 constexpr double kMaxRealWaitCap = 24.0 * 3600.0;
 // The worker wakes on curl_multi_wakeup; this is only a fallback.
 constexpr int kWorkerPollMs = 500;
-
-bool CurlReady() {
-  static std::once_flag once;
-  static bool ok = false;
-  std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-  return ok;
-}
 
 // Empty when the address may be fetched, else why not.
 std::string CheckAddress(const std::string& url) {
@@ -68,6 +61,9 @@ HttpDeliveryPolicy Sanitize(HttpDeliveryPolicy policy) {
 
 // One transfer, owned by the worker thread.
 struct Transfer {
+  explicit Transfer(const CurlLibrary& library) : curl(library) {}
+
+  const CurlLibrary& curl;
   HttpClient::RequestId id = 0;
   CURL* easy = nullptr;
   std::string body;
@@ -77,7 +73,7 @@ struct Transfer {
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
+    if (easy) curl.easy_cleanup(easy);
   }
 };
 
@@ -126,14 +122,14 @@ std::string HttpErrorText(const std::string& statusLine, long status) {
 HttpResponse Finish(Transfer& transfer, CURLcode result) {
   HttpResponse response;
   long status = 0;
-  curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+  transfer.curl.easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
   if (result != CURLE_OK) {
     response.networkError = true;
     response.status = status;
     if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
       response.error = "Response body too large (over " + SizeText(transfer.maxBodyBytes) + ")";
     } else {
-      response.error = curl_easy_strerror(result);
+      response.error = transfer.curl.easy_strerror(result);
       if (transfer.errorBuffer[0] != '\0') {
         response.error += ": ";
         response.error += transfer.errorBuffer;
@@ -168,19 +164,25 @@ struct HttpClient::Impl {
     std::size_t maxBodyBytes = kMaxBodyBytes;
   };
 
-  explicit Impl(HttpDeliveryPolicy p) : policy(Sanitize(std::move(p))) {}
+  Impl(HttpDeliveryPolicy p, std::string file)
+      : policy(Sanitize(std::move(p))), libraryFile(std::move(file)) {}
 
   // The network library and its worker start with the first request that goes out: most runs
   // of the game (and every headless one without downloads) never make one, and the library's
-  // start reads the TLS configuration and starts a thread. Empty when the worker runs.
+  // start loads it, reads the TLS configuration and starts a thread. Empty when the worker runs.
   const std::string& Start() {
     if (started) return startError;
     started = true;
-    if (!CurlReady()) {
-      startError = "Network library failed to start";
+    const CurlLibrary& library = LoadCurlLibrary(libraryFile);
+    if (!library.error.empty()) {
+      // Said once per client; every request fails as it would offline, and play goes on.
+      Debug::LogError("Network library unavailable (" + library.error +
+                      "); downloads fail as if offline");
+      startError = "Network library unavailable: " + library.error;
       return startError;
     }
-    multi = curl_multi_init();
+    curl = &library;
+    multi = curl->multi_init();
     if (!multi) {
       startError = "Network library failed to start";
       return startError;
@@ -199,10 +201,10 @@ struct HttpClient::Impl {
       stop = true;
     }
     if (worker.joinable()) {
-      curl_multi_wakeup(multi);
+      curl->multi_wakeup(multi);
       worker.join();
     }
-    if (multi) curl_multi_cleanup(multi);
+    if (multi) curl->multi_cleanup(multi);
   }
 
   double DelayFor(const std::string& url) const {
@@ -318,22 +320,22 @@ struct HttpClient::Impl {
       for (RequestId id : cancels) {
         auto it = active.find(id);
         if (it == active.end()) continue;
-        curl_multi_remove_handle(multi, it->second->easy);
+        curl->multi_remove_handle(multi, it->second->easy);
         active.erase(it);
       }
       cancels.clear();
 
       int running = 0;
-      curl_multi_perform(multi, &running);
+      curl->multi_perform(multi, &running);
       int queued = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      while (CURLMsg* message = curl->multi_info_read(multi, &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         Transfer* transfer = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        curl->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
         if (!transfer) continue;
         const CURLcode result = message->data.result;  // message dies with remove_handle
         done.emplace_back(transfer->id, Finish(*transfer, result));
-        curl_multi_remove_handle(multi, transfer->easy);
+        curl->multi_remove_handle(multi, transfer->easy);
         active.erase(transfer->id);
       }
       if (!done.empty()) {
@@ -344,40 +346,40 @@ struct HttpClient::Impl {
         done.clear();
         arrivedSignal.notify_all();
       }
-      curl_multi_poll(multi, nullptr, 0, kWorkerPollMs, nullptr);
+      curl->multi_poll(multi, nullptr, 0, kWorkerPollMs, nullptr);
     }
-    for (auto& [id, transfer] : active) curl_multi_remove_handle(multi, transfer->easy);
+    for (auto& [id, transfer] : active) curl->multi_remove_handle(multi, transfer->easy);
   }
 
   std::unique_ptr<Transfer> Start(const Job& job) {
-    auto transfer = std::make_unique<Transfer>();
+    auto transfer = std::make_unique<Transfer>(*curl);
     transfer->id = job.id;
     transfer->maxBodyBytes = job.maxBodyBytes;
-    transfer->easy = curl_easy_init();
+    transfer->easy = curl->easy_init();
     if (!transfer->easy) return nullptr;
     CURL* easy = transfer->easy;
-    curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, 60L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
+    curl->easy_setopt(easy, CURLOPT_URL, job.url.c_str());
+    curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
+    curl->easy_setopt(easy, CURLOPT_TIMEOUT, 60L);
+    curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
     // A declared length over the limit is refused before its body comes.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(transfer->maxBodyBytes));
+    curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                      static_cast<curl_off_t>(transfer->maxBodyBytes));
     // Tearing down mid-lookup must not wait for the resolver thread.
-    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) return nullptr;
+    curl->easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl->easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl->easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    if (curl->multi_add_handle(multi, easy) != CURLM_OK) return nullptr;
     return transfer;
   }
 
@@ -388,6 +390,7 @@ struct HttpClient::Impl {
   RequestId nextId = 1;
   std::uint64_t nextArrival = 0;
   std::map<RequestId, Request> requests;  // main thread only
+  std::string libraryFile;                // the network library, opened by Start()
   bool started = false;                   // Start() was called
   std::string startError;                 // set when there is no worker
 
@@ -399,12 +402,16 @@ struct HttpClient::Impl {
   std::vector<RequestId> pendingCancels;
   std::vector<std::pair<RequestId, HttpResponse>> arrived;  // in arrival order
 
+  const CurlLibrary* curl = nullptr;  // set once the library is loaded
   CURLM* multi = nullptr;
   std::thread worker;
 };
 
 HttpClient::HttpClient(HttpDeliveryPolicy policy)
-    : impl_(std::make_unique<Impl>(std::move(policy))) {}
+    : HttpClient(std::move(policy), kCurlLibraryFile) {}
+
+HttpClient::HttpClient(HttpDeliveryPolicy policy, std::string libraryFile)
+    : impl_(std::make_unique<Impl>(std::move(policy), std::move(libraryFile))) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -429,7 +436,7 @@ HttpClient::RequestId HttpClient::Get(const std::string& url, Completion complet
     return id;
   }
   impl.pendingJobs.push_back({id, url, maxBodyBytes > 0 ? maxBodyBytes : kMaxBodyBytes});
-  curl_multi_wakeup(impl.multi);
+  impl.curl->multi_wakeup(impl.multi);
   return id;
 }
 
@@ -439,7 +446,7 @@ void HttpClient::Cancel(RequestId id) {
   if (!impl.worker.joinable()) return;
   std::lock_guard lock(impl.mutex);
   impl.pendingCancels.push_back(id);
-  curl_multi_wakeup(impl.multi);
+  impl.curl->multi_wakeup(impl.multi);
 }
 
 void HttpClient::Poll(double now) {

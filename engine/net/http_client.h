@@ -27,14 +27,17 @@ struct HttpDeliveryPolicy {
   double maxRealWait = 10.0;  // a request unanswered after this stays in flight for good
 };
 
-// HTTP GET client on libcurl. Transfers run on one worker thread; completions run on the thread
-// that calls Poll() (the main thread). Only http and https addresses are fetched.
+// HTTP GET client on libcurl, which it loads with its first request. Transfers run on one worker
+// thread; completions run on the thread that calls Poll() (the main thread). Only http and https
+// addresses are fetched. Without a usable libcurl every request fails with a network error.
 class HttpClient {
  public:
   using Completion = std::function<void(const HttpResponse&)>;
   using RequestId = std::uint64_t;
 
   explicit HttpClient(HttpDeliveryPolicy policy = {});
+  // On the libcurl in `libraryFile` rather than the system's (tests name one that is missing).
+  HttpClient(HttpDeliveryPolicy policy, std::string libraryFile);
   ~HttpClient();  // abandons transfers in flight; their completions never run
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;

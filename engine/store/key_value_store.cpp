@@ -221,9 +221,12 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::map<std::string, std::stri
     const std::string verdict = ColumnText(check.get(), 0);
     if (verdict != "ok") return broken("damaged: " + verdict);
   }
-  // A throwaway store says so before the switch to WAL, which would flush otherwise.
+  // A throwaway store says so before its journal is chosen, which would flush otherwise. Its
+  // journal stays in memory: a save then makes and removes no journal files, and there is
+  // nothing to replay after a crash the store is not kept past anyway.
   const bool throwaway = durability_ == Durability::Throwaway;
-  if ((throwaway && !Exec("PRAGMA synchronous=OFF")) || !Exec("PRAGMA journal_mode=WAL") ||
+  if ((throwaway && !Exec("PRAGMA synchronous=OFF")) ||
+      !Exec(throwaway ? "PRAGMA journal_mode=MEMORY" : "PRAGMA journal_mode=WAL") ||
       (!throwaway && !Exec("PRAGMA synchronous=FULL")) ||
       !Exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) {
     return fail("setup failed");

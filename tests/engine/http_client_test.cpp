@@ -16,7 +16,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "engine/log.h"
 
 namespace wrapple {
 namespace {
@@ -494,6 +497,52 @@ TEST_F(HttpClientTest, BadPolicyValuesFallBackToSafeDefaults) {
       "https://b.example/x", [&calls](const HttpResponse&) { ++calls; }, 5.0);
   client.Poll(5.0);  // both treated as no delay
   EXPECT_EQ(calls, 2);
+}
+
+// Without a usable libcurl the game plays on offline: every request fails as a network error
+// that says why, the game's log says it once, and the client stays usable.
+TEST(HttpClientWithoutLibraryTest, RequestsFailAsNetworkErrorsAndTheLogSaysWhy) {
+  struct Case {
+    const char* file;
+    const char* named;  // what the error and the log line must name
+  };
+  const Case cases[] = {
+      {"libwrapple-no-such-curl.so.4", "libwrapple-no-such-curl.so.4"},  // no such file
+      {"libm.so.6", "curl_version_info"},  // a library, but not libcurl
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    struct CurrentLogger {
+      Logger logger;
+      Logger* previous = Logger::Current();
+      CurrentLogger() { Logger::SetCurrent(&logger); }
+      ~CurrentLogger() { Logger::SetCurrent(previous); }
+    } log;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    log.logger.AddSink(
+        [&lines](LogLevel level, const std::string& text) { lines.emplace_back(level, text); });
+
+    HttpClient client(HttpDeliveryPolicy{}, c.file);
+    const std::string url = "http://127.0.0.1:" + std::to_string(FreePort()) + "/level.json";
+    std::vector<HttpResponse> got;
+    const auto keep = [&got](const HttpResponse& r) { got.push_back(r); };
+    client.Get(url, keep, 0.0);
+    client.Cancel(client.Get(url, keep, 0.0));
+    client.Get(url, keep, 0.0);
+    client.Poll(0.0);
+
+    ASSERT_EQ(got.size(), 2u);
+    for (const HttpResponse& response : got) {
+      EXPECT_TRUE(response.networkError);
+      EXPECT_FALSE(response.httpError);
+      EXPECT_EQ(response.status, 0);
+      EXPECT_NE(response.error.find(c.named), std::string::npos) << response.error;
+    }
+    EXPECT_EQ(client.InFlight(), 0u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, LogLevel::Error);
+    EXPECT_NE(lines[0].second.find(c.named), std::string::npos) << lines[0].second;
+  }
 }
 
 }  // namespace

@@ -111,6 +111,52 @@ TEST(StartupScenarioTest, ScreenshotsAreWrittenWhenAskedFor) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots/loading.png"));
 }
 
+// The runner loads the desktop backend for its first picture, from beside the program or from
+// where the install puts it; without it the run plays on and says why once.
+TEST(StartupScenarioTest, ScreenshotsNeedTheDesktopModuleBesideOrInstalled) {
+  const std::filesystem::path module = WRAPPLE_SIM_DESKTOP_PATH;
+  const struct {
+    const char* name;
+    std::filesystem::path moduleDir;  // relative to the program's folder; empty: no module
+    bool written;
+  } cases[] = {
+      {"beside", ".", true},
+      {"installed", WRAPPLE_DESKTOP_MODULE_FROM_PROGRAM, true},
+      {"missing", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::filesystem::path bin = dir.path() / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(WRAPPLE_SIM_PATH, bin / "wrapple-sim");
+    if (!c.moduleDir.empty()) {
+      std::filesystem::create_directories(bin / c.moduleDir);
+      std::filesystem::copy_file(module, bin / c.moduleDir / module.filename());
+    }
+    nlohmann::json scenario = {
+        {"screen", {270, 585}},
+        {"steps", {{{"at", 0.5}, {"screenshot", "a.png"}}, {{"at", 1.0}, {"screenshot", "b.png"}}}},
+        {"until", 1.5}};
+    auto run = testing::RunSim(dir, scenario, "--screenshots '" + dir.str() + "/shots'",
+                               (bin / "wrapple-sim").string());
+    ASSERT_EQ(run.exitCode, 0);
+    auto shots = run.OfType("screenshot");
+    ASSERT_EQ(shots.size(), 2u);
+    int refusals = 0;
+    for (const auto& log : run.OfType("log"))
+      refusals +=
+          log["text"].get<std::string>().starts_with("The desktop backend cannot be loaded");
+    EXPECT_EQ(refusals, c.written ? 0 : 1);
+    for (const auto& shot : shots) {
+      EXPECT_EQ(shot["written"], c.written);
+      EXPECT_EQ(std::filesystem::exists(dir.path() / "shots" / shot["file"].get<std::string>()),
+                c.written);
+    }
+    EXPECT_EQ(run.OfType("end").size(), 1u);
+  }
+}
+
 TEST(StartupScenarioTest, TappingAMissingButtonStopsTheRun) {
   testing::TempDir dir;
   auto run =

@@ -27,13 +27,14 @@ struct SimResult {
 };
 
 inline SimResult RunSim(const TempDir& dir, const nlohmann::json& scenario,
-                        const std::string& extraArgs = "") {
+                        const std::string& extraArgs = "",
+                        const std::string& program = WRAPPLE_SIM_PATH) {
   std::string scenarioPath = dir.Write("scenario.json", scenario.dump(2));
   std::string tracePath = (dir.path() / "trace.jsonl").string();
   // A run that hangs (a search that never ends) fails its test instead of holding up CI.
-  std::string command = "timeout -s KILL 240 " + std::string(WRAPPLE_SIM_PATH) + " '" +
-                        scenarioPath + "' --trace '" + tracePath + "' " + extraArgs + " 2>'" +
-                        (dir.path() / "err.txt").string() + "'";
+  std::string command = "timeout -s KILL 240 '" + program + "' '" + scenarioPath + "' --trace '" +
+                        tracePath + "' " + extraArgs + " 2>'" + (dir.path() / "err.txt").string() +
+                        "'";
   SimResult result;
   int status = std::system(command.c_str());
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
