@@ -24,43 +24,15 @@ struct MapError {
   throw MapError{where.empty() ? problem : where + ": " + problem};
 }
 
-const char* JsonTypeName(const LibraryJson& v) {
-  switch (v.type()) {
-    case LibraryJson::value_t::null:
-      return "null";
-    case LibraryJson::value_t::boolean:
-      return "a boolean";
-    case LibraryJson::value_t::number_integer:
-    case LibraryJson::value_t::number_unsigned:
-    case LibraryJson::value_t::number_float:
-      return "a number";
-    case LibraryJson::value_t::string:
-      return "a string";
-    case LibraryJson::value_t::array:
-      return "an array";
-    case LibraryJson::value_t::object:
-      return "an object";
-    default:
-      return "not a plain value";
-  }
-}
-
-const char* JsonTypeName(const PlainJson& v) {
-  switch (v.type()) {
-    case PlainJson::value_t::null:
-      return "null";
-    case PlainJson::value_t::boolean:
-      return "a boolean";
-    case PlainJson::value_t::number_integer:
-    case PlainJson::value_t::number_float:
-      return "a number";
-    case PlainJson::value_t::string:
-      return "a string";
-    case PlainJson::value_t::array:
-      return "an array";
-    case PlainJson::value_t::object:
-      return "an object";
-  }
+// Either kind of value: the library's and the plain reader's answer the same questions.
+template <class Json>
+const char* JsonTypeName(const Json& v) {
+  if (v.is_null()) return "null";
+  if (v.is_boolean()) return "a boolean";
+  if (v.is_number()) return "a number";
+  if (v.is_string()) return "a string";
+  if (v.is_array()) return "an array";
+  if (v.is_object()) return "an object";
   return "not a plain value";
 }
 

@@ -38,13 +38,6 @@ constexpr std::array<int, kJointIndices> JointFan() {
 }
 constexpr std::array<int, kJointIndices> kJointFan = JointFan();
 
-// A piece's length, or 0 where it is too short to draw: its end point is then skipped.
-float PieceLength(const Vector3& from, const Vector3& to) {
-  float dx = to.x - from.x, dy = to.y - from.y;
-  float length = std::sqrt(dx * dx + dy * dy);
-  return length <= 1e-6f ? 0.f : length;
-}
-
 }  // namespace
 
 void RopeMesh::Build(const std::vector<Vector3>& points, float width, Mesh& mesh) {
@@ -54,15 +47,10 @@ void RopeMesh::Build(const std::vector<Vector3>& points, float width, Mesh& mesh
     mesh.triangles.clear();
     return;
   }
-  // The lists are sized once and written in place: this runs three times a frame for the arm's
-  // band, rim and highlight, and growing them a vertex at a time was most of its cost.
-  std::size_t joints = 1, pieces = 0;
-  for (std::size_t i = 1, previous = 0; i < points.size(); ++i) {
-    if (PieceLength(points[previous], points[i]) == 0) continue;
-    ++joints;
-    ++pieces;
-    previous = i;
-  }
+  // The lists are sized once for every point a joint and every gap a piece, written in place and
+  // cut to what was written: this runs three times a frame for the arm's band, rim and
+  // highlight, and growing them a vertex at a time was most of its cost.
+  const std::size_t joints = points.size(), pieces = points.size() - 1;
   mesh.vertices.resize(joints * kJointVertices + pieces * 4);
   mesh.triangles.resize(joints * kJointIndices + pieces * 6);
   Vector3* vertex = mesh.vertices.data();
@@ -75,9 +63,9 @@ void RopeMesh::Build(const std::vector<Vector3>& points, float width, Mesh& mesh
   const Vector3* previous = nullptr;
   for (const Vector3& p : points) {
     if (previous) {
-      float length = PieceLength(*previous, p);
-      if (length == 0) continue;
       float dx = p.x - previous->x, dy = p.y - previous->y;
+      float length = std::sqrt(dx * dx + dy * dy);
+      if (length <= 1e-6f) continue;  // too short to draw: the point and its joint are skipped
       float nx = -dy / length * h, ny = dx / length * h;
       *vertex++ = {previous->x + nx, previous->y + ny, z};
       *vertex++ = {previous->x - nx, previous->y - ny, z};
@@ -93,6 +81,9 @@ void RopeMesh::Build(const std::vector<Vector3>& points, float width, Mesh& mesh
     next += kJointVertices;
     previous = &p;
   }
+  // Points too close to the one before were skipped, with their joints.
+  mesh.vertices.resize(static_cast<std::size_t>(vertex - mesh.vertices.data()));
+  mesh.triangles.resize(static_cast<std::size_t>(index - mesh.triangles.data()));
 }
 
 }  // namespace wrapple

@@ -17,11 +17,15 @@ namespace {
 
 constexpr const char* kModuleFile = "wrapple-sim-desktop.so";
 
-// Both places are derived from the program's own path, never from anything a run is given.
-std::vector<std::filesystem::path> ModuleCandidates() {
+// Both places are derived from the program's own path, never from anything a run is given (nor
+// from the working folder or the loader's search path); none when that path cannot be read.
+std::vector<std::filesystem::path> ModuleCandidates(std::string& why) {
   std::error_code ec;
   std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {kModuleFile};  // left to the loader's own search
+  if (ec) {
+    why = "the program's own place cannot be read: " + ec.message();
+    return {};
+  }
   std::filesystem::path dir = program.parent_path();
   return {dir / kModuleFile, dir / WRAPPLE_DESKTOP_MODULE_FROM_PROGRAM / kModuleFile};
 }
@@ -30,7 +34,7 @@ const HeadlessDesktop* LoadModule() {
   using Entry = const HeadlessDesktop* (*)();
   std::string why;
   auto add = [&why](const std::string& reason) { why += (why.empty() ? "" : "; ") + reason; };
-  for (const auto& path : ModuleCandidates()) {
+  for (const auto& path : ModuleCandidates(why)) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
       add("there is no " + path.lexically_normal().string());
@@ -54,10 +58,9 @@ const HeadlessDesktop* LoadModule() {
   return nullptr;
 }
 
+// Loaded once, by whichever thread asks first.
 const HeadlessDesktop* Module() {
-  static std::once_flag once;
-  static const HeadlessDesktop* module = nullptr;
-  std::call_once(once, [] { module = LoadModule(); });
+  static const HeadlessDesktop* const module = LoadModule();
   return module;
 }
 
